@@ -64,6 +64,9 @@ public:
     // Empties every division and channel record, as at start-up.
     void ResetDivisions();
 
+    // Publishes the fields of the local settings that other threads read.
+    void ApplyLocalSettings(const struct LocalSettings& settings);
+
     ViewMode Mode() const { return static_cast<ViewMode>(viewMode.load()); }
     ViewMode PreviousMode() const { return static_cast<ViewMode>(previousViewMode.load()); }
     void SetMode(ViewMode m) { viewMode.store(static_cast<std::int32_t>(m)); }
@@ -78,6 +81,16 @@ public:
     std::atomic<std::int32_t> viewMode{static_cast<std::int32_t>(ViewMode::Idle)};
     std::atomic<std::int32_t> previousViewMode{static_cast<std::int32_t>(ViewMode::Idle)};
     std::atomic<std::int32_t> displayMode{static_cast<std::int32_t>(DisplayMode::DirectDraw)};
+
+    // The local settings other threads read: on-screen texts (display thread) and the live audio
+    // camera by model (connection threads). Written by the user-interface thread at start-up and
+    // when the settings are saved.
+    std::atomic<std::uint8_t> osdName{1};
+    std::atomic<std::uint8_t> osdDate{1};
+    std::atomic<std::uint8_t> osdResolution{1};
+    std::atomic<std::uint8_t> osdServerName{1};
+    std::atomic<std::int32_t> audioChannel4{0};
+    std::atomic<std::int32_t> audioChannel16{0};
 
     std::array<std::atomic<RecorderEntry*>, kMaxRecorders> recorders{};
     std::atomic<std::int32_t> recorderCount{0};
