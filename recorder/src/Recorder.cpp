@@ -175,10 +175,10 @@ void Recorder::acceptLoop() {
             if (c >= 0) {
                 int one = 1;
                 setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                auto s = std::make_unique<Session>(st_, c);
-                s->start();
+                // Listed before it runs, so a broadcast never misses a client that has logged in.
                 std::lock_guard lock(sessionsMutex_);
-                sessions_.push_back(std::move(s));
+                sessions_.push_back(std::make_unique<Session>(st_, c));
+                sessions_.back()->start();
             }
         }
         std::lock_guard lock(sessionsMutex_);
