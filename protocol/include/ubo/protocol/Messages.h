@@ -242,6 +242,8 @@ public:
     // Next whole message. type and payload stay valid until the next call of writable().
     Status next(uint16_t& type, std::span<const uint8_t>& payload);
     size_t buffered() const { return end_ - begin_; }
+    // Forgets everything buffered (a new stream), keeping the buffer.
+    void reset() { begin_ = end_ = 0; }
 
 private:
     std::vector<uint8_t> buf_;
