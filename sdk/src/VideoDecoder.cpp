@@ -1,9 +1,11 @@
 #include "VideoDecoder.h"
 
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 namespace qvdvr {
@@ -19,6 +21,13 @@ void VideoDecoder::close() {
 }
 
 bool VideoDecoder::configure(ubo::proto::Codec codec) {
+    // A damaged frame is reported as a stream error; libavcodec's own complaints would only
+    // clutter the host program's stderr. A level the host chose itself is left alone.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() == AV_LOG_INFO)
+            av_log_set_level(AV_LOG_FATAL);
+    });
     if (ctx_ && codec == codec_) {
         avcodec_flush_buffers(ctx_);
         return true;
