@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WinGeometry.h"
+#include "connection/CameraInfoTable.h"
 #include "connection/CameraNode.h"
 #include "connection/RecorderEntry.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 class QObject;
+class CDisplayThread;
 
 enum class ViewMode : std::int32_t {
     Live = 0,
@@ -102,6 +104,14 @@ public:
     // read-only afterwards.
     QObject* mainWindow = nullptr;
     WinRect windowOrigin;
+
+    // The display threads, or null. Written by the user-interface thread when it creates or ends
+    // them (ending one only while no connection thread streams to it).
+    std::atomic<CDisplayThread*> yuvDisplay{nullptr};
+    std::atomic<CDisplayThread*> rgbDisplay{nullptr};
+
+    // Camera titles and covert flags per recorder slot (its own lock).
+    CameraInfoTable cameraInfo;
 
     // Divisions. Writers: user-interface thread and display thread (see the records above).
     std::array<std::atomic<CameraNode*>, kChannelSlots> cameraNodes{};
