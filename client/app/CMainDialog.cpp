@@ -9,6 +9,7 @@
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CConnectionManager.h"
 #include "connection/CServerList.h"
 #include "connection/CServerListPanel.h"
 #include "connection/CServerListUi.h"
@@ -77,6 +78,13 @@ void CMainDialog::InstallMessageMap() {
     });
     m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
     m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
+    // Connection reports go to the connection manager, which turns them into what the operator reads.
+    for (unsigned id : {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY),
+                        unsigned(WM_LOGIN_PROGRESS_OPEN), unsigned(WM_LOGIN_PROGRESS_CLOSE)})
+        m_messages.On(id, [this](AppMessage& m) {
+            if (m_connections)
+                m_connections->event(&m);
+        });
 }
 
 bool CMainDialog::event(QEvent* e) {
@@ -92,6 +100,7 @@ void CMainDialog::LoadConfiguration() {
     m_serverListUi = std::make_unique<CServerListUi>(this);
     m_serverList = std::make_unique<CServerList>(m_state, m_credentials, *m_serverListUi);
     m_serverList->Load(folder, settings.serverFormat);
+    m_connections = std::make_unique<CConnectionManager>(m_state, *this, this);
 }
 
 void CMainDialog::ReportStartupProgress(int steps) {
@@ -185,8 +194,6 @@ bool CMainDialog::OnInitDialog() {
         Control(id)->setPalette(pal);
     }
 
-    for (auto& server : m_servers)
-        server = nullptr;
     for (auto& entry : m_state.recorders)
         entry = nullptr;
     if (auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED)))
@@ -210,6 +217,7 @@ bool CMainDialog::OnInitDialog() {
     m_statusBar->SetPaneText(0, ClientStrings::Load(IDS_DISCONNECTED));
     m_statusBar->SetPaneText(1, QString());
     connect(&m_clock, &QTimer::timeout, this, &CMainDialog::OnClockTick);
+    connect(&m_redraw, &QTimer::timeout, this, [this] { PostToDisplay(WM_DISPLAY_REDRAW_PAUSED, 0, 0); });
     m_clock.start(kClockPeriodMs);
     OnClockTick();
     ReportStartupProgress(10);
@@ -238,6 +246,8 @@ bool CMainDialog::OnInitDialog() {
     m_serverPanel->setObjectName(QStringLiteral("serverListPanel"));
     m_serverPanel->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { m_serverPanel->Refresh(); };
+    connect(m_serverPanel, &CServerListPanel::connectRequested, this, &CMainDialog::ConnectSlot);
+    connect(m_serverPanel, &CServerListPanel::disconnectRequested, this, &CMainDialog::DisconnectSlot);
     m_serverPanel->Refresh();
     ReportStartupProgress(20);
 
@@ -280,6 +290,15 @@ void CMainDialog::ApplyMode() {
         SetControlEnabled(IDC_SETUP, true);
         RebuildMenu(false);
         m_videoArea->update();
+    }
+    if (m_state.Mode() == ViewMode::Live) {
+        SetLatched(IDC_LIVE_MODE, true);
+        SetLatched(IDC_SEARCH_MODE, false);
+        SetLatched(IDC_SETUP, false);
+        m_state.rightsApplied = 0;
+        SetAllActive(m_state, false);
+        RebuildMenu(false);
+        PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     }
     // Common end of every mode.
     m_menuBar->update();
@@ -348,18 +367,14 @@ void CMainDialog::ShutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // Connected recorders are disconnected and their threads ended before the entries go.
+    m_connections.reset();
     // The list owns the entries; ending it frees them and empties the slots.
     if (m_serverList)
         m_serverList->changed = nullptr;
     m_serverList.reset();
-    for (CMessageThread*& server : m_servers) {
-        if (server) {
-            server->Stop();
-            delete server;
-            server = nullptr;
-        }
-    }
     m_clock.stop();
+    m_redraw.stop();
     emit finished();
     hide();
 }

@@ -2,6 +2,7 @@
 
 #include "app/MessageMap.h"
 #include "app/SharedState.h"
+#include "connection/IConnectionHost.h"
 #include "dialogs/TemplateBuilder.h"
 #include "settings/LocalSettings.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class CConnectionManager;
 class CMainMenuBar;
 class CServerList;
 class CServerListPanel;
@@ -24,7 +26,7 @@ enum class HitKind : int;
 // left panel, the menu bar with the mode title and the three-pane status bar, 1024 x 768 pixels
 // without a caption. It owns every panel and worker thread of the client for the life of the
 // process. Division commands and clicks live in CMainDialogDivisions.cpp.
-class CMainDialog : public QWidget, private ITreeMarker {
+class CMainDialog : public QWidget, private ITreeMarker, public IConnectionHost {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1024;
@@ -63,6 +65,27 @@ public:
     WinRect SearchVideoArea() const { return m_searchVideoArea; }
     QRect BottomStrip() const { return m_bottomStrip; }
     CServerList* ServerList() const { return m_serverList.get(); }
+    CConnectionManager* Connections() const { return m_connections.get(); }
+
+    // Connection commands of the server list (CMainDialogConnections.cpp).
+    void ConnectSlot(int slot);
+    void DisconnectSlot(int slot);
+
+    // IConnectionHost (CMainDialogConnections.cpp).
+    void ReturnToLive() override;
+    void SetPendingDisconnectReason(const QString& reason) override;
+    void StopPlayback() override;
+    void StartPacingRedraw(int periodMs) override;
+    void ApplyActiveAccountGroup() override;
+    void FailLiveBackup() override;
+    void EnterIdle() override;
+    void LeaveFullScreen() override;
+    void DisableRecorderControls() override;
+    void RepaintVideo() override;
+    void MakeActive(RecorderEntry* entry) override;
+    void ShowConnectionState(RecorderEntry* entry, bool connected) override;
+    void CloseLoginProgress() override;
+    void RestoreWindow() override;
     CServerListPanel* ServerListPanel() const { return m_serverPanel; }
     const LocalSettings& Settings() const { return m_localSettings; }
 
@@ -98,7 +121,7 @@ private:
     void OnDivisionContextMenu(int division, WinPoint point);
     void OnDisableDivision();
     void LatchDivisionButton(int count);
-    void PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam);
+    void PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);
@@ -119,11 +142,10 @@ private:
     ICredentialStore* m_credentials = nullptr;
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
+    std::unique_ptr<CConnectionManager> m_connections;
     CServerListPanel* m_serverPanel = nullptr;
     LocalSettings m_localSettings{};
 
-    // One connection thread per recorder slot, or null.
-    std::array<CMessageThread*, kMaxRecorders> m_servers{};
     // The splash thread while start-up runs.
     CMessageThread* m_splash = nullptr;
 
@@ -148,5 +170,6 @@ private:
     WinPoint m_clickPoint;
     WinPoint m_doubleClickPoint;
 
-    QTimer m_clock; // timer 1001
+    QTimer m_clock;  // timer 1001
+    QTimer m_redraw; // timer 1002: redraws the stored search pictures
 };

@@ -19,7 +19,7 @@ constexpr CountButton kCountButtons[] = {
     {1, IDC_DIVISION1}, {4, IDC_DIVISION4}, {9, IDC_DIVISION9}, {16, IDC_DIVISION16}};
 } // namespace
 
-void CMainDialog::PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam) {
+void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
     // The video area takes the display's messages on this thread until a display thread exists.
     PostToWindow(m_videoArea, id, wParam, lParam);
 }

@@ -113,6 +113,31 @@ public:
     // Camera titles and covert flags per recorder slot (its own lock).
     CameraInfoTable cameraInfo;
 
+    // Connections and playback.
+    // Writers: connection threads (set when a search stream runs) and the user-interface thread.
+    std::atomic<std::uint8_t> searchPlaying{0};
+    // Set by a connection thread when the recorder refused a stream in the setup view; the main
+    // window shows it once the connection is closed.
+    std::atomic<std::uint8_t> refused{0};
+    // Stream-error events per recorder slot: counted up by the user-interface thread, reset by
+    // the slot's connection thread with every frame.
+    std::array<std::atomic<std::int32_t>, kMaxRecorders> stallCounters{};
+    std::atomic<std::int32_t> playbackStallCounter{0};
+    // The account group's rights were applied since the last mode change (user-interface thread
+    // clears it, the active recorder's connection thread asks for them on its first frame).
+    std::atomic<std::uint8_t> rightsApplied{0};
+    // Cameras chosen on the time bar for playback (time bar writes), and per camera of the active
+    // recorder the frames since the last pacing check and whether it fell behind (the active
+    // recorder's connection thread writes, the display reads).
+    std::atomic<std::uint32_t> searchCameraMask{0xFFFF};
+    std::array<std::atomic<std::int32_t>, kDivisionCount> searchFrameCounters{};
+    std::array<std::atomic<std::uint8_t>, kDivisionCount> searchBehind{};
+    // The live audio's mute box (audio page writes).
+    std::atomic<std::uint8_t> audioMuted{0};
+    // The camera shown by the camera setup page's preview, and the preview window (setup page).
+    std::atomic<std::int32_t> setupPreviewCamera{-1};
+    std::atomic<QObject*> setupPreviewWindow{nullptr};
+
     // Divisions. Writers: user-interface thread and display thread (see the records above).
     std::array<std::atomic<CameraNode*>, kChannelSlots> cameraNodes{};
     std::array<LiveDivision, kDivisionCount> divisions;

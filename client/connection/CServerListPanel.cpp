@@ -43,7 +43,9 @@ void CServerListPanel::Refresh() {
     m_list->clear();
     for (int slot = 0; slot < 16; ++slot) {
         if (const RecorderEntry* e = m_serverList.Entry(slot)) {
-            auto* item = new QListWidgetItem(Field(e->name), m_list);
+            auto* item = new QListWidgetItem(
+                e->connected ? QStringLiteral("%1  (connected)").arg(Field(e->name)) : Field(e->name),
+                m_list);
             item->setData(Qt::UserRole, slot);
             item->setToolTip(QStringLiteral("%1:%2").arg(Field(e->address), Field(e->port)));
         }

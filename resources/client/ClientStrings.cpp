@@ -37,12 +37,19 @@ constexpr StringEntry kStrings[] = {
     {IDS_CONNECTION_EXISTS, "This remote connection already exists."},
     {IDS_CONFIRM_EXIT, "Do you want to close Ubo Remote application?"},
     {IDS_SERVER_LIST_FULL, "The maximum number in Server List has been reached."},
+    {IDS_LOGIN_WRONG_PASSWORD, "Connection failed.Wrong Password."},
+    {IDS_LOGIN_WRONG_USER, "Connection failed.Wrong User ID."},
+    {IDS_LOGIN_BACKUP_SESSION, "Backup session in progress by another Admin. Please try again later."},
+    {IDS_LOGIN_WRONG_ADDRESS, "Connection failed.Wrong IP address or Port number."},
+    {IDS_LOGIN_TOO_MANY, "The maximum number of remote connections has been reached."},
+    {IDS_LOGIN_NO_DATA, "Connection failed. Cannot receive data."},
     {IDS_DISCONNECTED_ZONE_CHANGED, "Remote is disconnected by timezone changed"},
     {IDS_ALREADY_CONNECTED, "Already connected."},
     {IDS_REMOTE_DISCONNECTED, "Remote was disconnected."},
     {IDS_ANOTHER_CLIENT_IN_SETUP, "Another client is currently in the setup mode . Please try again later."},
     {IDS_DISABLE_ALL, "Disable All"},
     {IDS_DISCONNECT_ALL, "Disconnect All"},
+    {IDS_LOGIN_TRANSFER, "Connection failed.Cannot transfer data.Please try later."},
 };
 } // namespace
 
