@@ -1,0 +1,21 @@
+#include "app/AppMessage.h"
+
+std::string_view MessageName(unsigned id) {
+    switch (id) {
+#define UBO_MESSAGE_NAME(name, value)                                                                        \
+    case value:                                                                                              \
+        return #name;
+        UBO_MESSAGE_CATALOGUE(UBO_MESSAGE_NAME)
+#undef UBO_MESSAGE_NAME
+    }
+    return {};
+}
+
+AppMessage::AppMessage(unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+                       std::unique_ptr<MessagePayload> payload)
+    : QEvent(EventType()), m_id(id), m_wParam(wParam), m_lParam(lParam), m_payload(std::move(payload)) {}
+
+QEvent::Type AppMessage::EventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}

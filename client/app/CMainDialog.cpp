@@ -1,0 +1,400 @@
+#include "app/CMainDialog.h"
+
+#include "ClientBitmaps.h"
+#include "ClientStrings.h"
+#include "ClientTemplates.h"
+#include "app/CMainMenuBar.h"
+#include "app/CMainStatusBar.h"
+#include "app/CMessageThread.h"
+#include "app/CVideoAreaWidget.h"
+#include "app/MessagePosting.h"
+#include "app/ProgramFolder.h"
+#include "controls/CMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QThread>
+
+namespace {
+constexpr int kClockPeriodMs = 1000;
+
+WinRect ToWinRect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void SetBackground(QWidget* w, const QColor& colour) {
+    if (!w)
+        return;
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Button, colour);
+    w->setPalette(pal);
+}
+
+// Buttons whose state the modes set: the mode buttons and the playback controls.
+constexpr int kModeButtons[] = {IDC_LIVE_MODE, IDC_SEARCH_MODE, IDC_SETUP};
+constexpr int kPlaybackButtons[] = {IDC_PLAY_LEFT2, IDC_PLAY_LEFT, IDC_PLAY_STOP, IDC_PLAY_RIGHT,
+                                    IDC_PLAY_RIGHT2};
+constexpr int kToolbarButtons[] = {IDC_LIVE_MODE,   IDC_SEARCH_MODE, IDC_SETUP,        IDC_EXIT,
+                                   IDC_LIVE_SAVING, IDC_DIVISION4,   IDC_DIVISION9,    IDC_DIVISION16,
+                                   IDC_FULLSCREEN,  IDC_PLAY_LEFT2,  IDC_PLAY_LEFT,    IDC_PLAY_STOP,
+                                   IDC_PLAY_RIGHT,  IDC_PLAY_RIGHT2, IDC_SPEED,        IDC_SEARCH_TIME,
+                                   IDC_BACKUP,      IDC_LOG_VIEWER,  IDC_PRINT_SCREEN, IDC_REFRESH};
+} // namespace
+
+CMainDialog::CMainDialog(SharedState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state) {
+    setObjectName(QStringLiteral("UBO_REMOTE"));
+    InstallMessageMap();
+}
+
+CMainDialog::~CMainDialog() {
+    // A window destroyed without the exit question still ends its threads in order.
+    if (!m_shutDown)
+        ShutDown();
+}
+
+void CMainDialog::InstallMessageMap() {
+    m_messages.On(WM_DIVISION_CONTEXT_MENU, [this](AppMessage& m) {
+        OnDivisionContextMenu(static_cast<int>(m.WParam()), *m.LParamAs<const WinPoint>());
+    });
+    m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
+    m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
+}
+
+bool CMainDialog::event(QEvent* e) {
+    return m_messages.Dispatch(e) || QWidget::event(e);
+}
+
+void CMainDialog::ReportStartupProgress(int steps) {
+    PostToThread(m_splash, WM_SPLASH_PROGRESS, static_cast<std::uint32_t>(steps));
+}
+
+void CMainDialog::BuildControls() {
+    resize(kWidth, kHeight);
+    m_menuBar = new CMainMenuBar(this);
+    m_menuBar->setGeometry(0, 0, kWidth, kMenuBarHeight);
+    connect(m_menuBar, &CMainMenuBar::commandTriggered, this, &CMainDialog::OnCommand);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    m_client->setGeometry(0, kMenuBarHeight, kWidth, kHeight - kMenuBarHeight);
+    m_client->installEventFilter(this);
+
+    TemplateBuilder builder;
+    builder.SetBitmapLoader(&ClientBitmaps::Load);
+    m_controls = builder.Build(kMainDialogTemplate, m_client);
+
+    for (int id : kToolbarButtons) {
+        if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
+            button->setCheckable(true);
+            button->setFocusPolicy(Qt::TabFocus);
+            connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        }
+    }
+    // The strip stays behind the buttons drawn on it.
+    Control(IDC_TOOLBAR_STRIP)->lower();
+    Control(IDC_VIDEO_BACKGROUND)->lower();
+    Control(IDC_LEFT_PANEL_BACKGROUND)->lower();
+}
+
+void CMainDialog::PlaceWindow() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen->geometry();
+    m_screenWidth = screenRect.width();
+    m_screenHeight = screenRect.height();
+    if (m_screenWidth == kWidth && m_screenHeight == kHeight)
+        move(screenRect.topLeft());
+    else
+        move(screenRect.center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+void CMainDialog::ReadLayoutRectangles() {
+    const auto screenRect = [this](int id) {
+        const QRect r = Control(id)->geometry();
+        return ToWinRect(QRect(m_client->mapToGlobal(r.topLeft()), r.size()));
+    };
+    m_state.windowOrigin = ToWinRect(geometry());
+    m_liveVideoArea = screenRect(IDC_LIVE_VIDEO_AREA);
+    m_searchVideoArea = screenRect(IDC_SEARCH_VIDEO_AREA);
+    // The client area starts below the menu bar, so its coordinates are the window's less 20.
+    m_toolbarStrip = Control(IDC_TOOLBAR_STRIP)->geometry().adjusted(0, 0, -4, 0);
+    m_leftPanelArea = Control(IDC_LEFT_PANEL_AREA)->geometry().adjusted(0, 0, -4, 0);
+    m_toolbarGroup = Control(IDC_TOOLBAR_GROUP_TOOLS)->geometry();
+    m_timeBarArea = Control(IDC_TIME_BAR_AREA)->geometry();
+
+    if (m_screenWidth == kWidth && m_screenHeight == kHeight) {
+        // Flush against the screen's top there is room to drop the video below the strip.
+        const int stripBottom = m_client->mapToGlobal(QPoint(0, m_toolbarStrip.bottom() + 1)).y();
+        const int liveHeight = m_liveVideoArea.Height();
+        m_liveVideoArea.top = stripBottom + 20;
+        m_liveVideoArea.bottom = m_liveVideoArea.top + liveHeight;
+        const int searchWidth = m_searchVideoArea.Width();
+        const int searchHeight = m_searchVideoArea.Height();
+        m_searchVideoArea.top = stripBottom + 30;
+        m_searchVideoArea.bottom = m_searchVideoArea.top + searchHeight;
+        m_searchVideoArea.left = m_liveVideoArea.left + 10;
+        m_searchVideoArea.right = m_searchVideoArea.left + searchWidth;
+    }
+
+    const QPoint liveTopLeft = m_client->mapFromGlobal(QPoint(m_liveVideoArea.left, m_liveVideoArea.top));
+    m_bottomStrip = QRect(QPoint(m_leftPanelArea.left() - 2, m_leftPanelArea.bottom() + 1 + 14),
+                          QPoint(liveTopLeft.x() + m_liveVideoArea.Width() + 2 - 1, kHeight - 1));
+}
+
+bool CMainDialog::OnInitDialog() {
+    m_state.mainWindow = this;
+    BuildControls();
+    m_state.SetMode(ViewMode::Idle);
+    ReportStartupProgress(10);
+
+    SetBackground(Control(IDC_SEARCH_TIME_CAPTION), QColor(0xbb, 0xbd, 0xbf));
+    for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE, IDC_SPEED})
+        SetBackground(Control(id), QColor(0x53, 0x58, 0x5e));
+    for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE}) {
+        QPalette pal = Control(id)->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        Control(id)->setPalette(pal);
+    }
+
+    for (auto& server : m_servers)
+        server = nullptr;
+    for (auto& entry : m_state.recorders)
+        entry = nullptr;
+    if (auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED)))
+        speed->setRange(1, 7);
+    m_state.SetMode(ViewMode::Idle);
+    m_state.SetPreviousMode(ViewMode::Idle);
+
+    const QIcon icon = ClientBitmaps::LoadIcon(IDI_MAIN_ICON);
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+
+    QDir().mkpath(ProgramFolder::Configuration());
+
+    SetLatched(IDC_DIVISION16, true);
+    ReportStartupProgress(10);
+
+    m_statusBar = new CMainStatusBar(kWidth, m_client);
+    m_statusBar->setGeometry(0, m_client->height() - CMainStatusBar::kHeight, kWidth,
+                             CMainStatusBar::kHeight);
+    m_statusBar->SetPaneText(0, ClientStrings::Load(IDS_DISCONNECTED));
+    m_statusBar->SetPaneText(1, QString());
+    connect(&m_clock, &QTimer::timeout, this, &CMainDialog::OnClockTick);
+    m_clock.start(kClockPeriodMs);
+    OnClockTick();
+    ReportStartupProgress(10);
+
+    m_state.connectedCount = 0;
+    m_state.selectedRecorder = nullptr;
+    m_state.lastHitDivision = -1;
+    m_lastRightClickedDivision = -1;
+    m_closing = false;
+    m_displayAvailable = true;
+
+    PlaceWindow();
+    ReadLayoutRectangles();
+    ReportStartupProgress(20);
+
+    m_state.ResetDivisions();
+    m_videoArea = new CVideoAreaWidget(m_state, *this, m_client);
+    m_videoArea->setObjectName(QStringLiteral("videoArea"));
+    m_videoArea->SetAreas(m_liveVideoArea, m_searchVideoArea);
+    const QPoint liveTopLeft = m_client->mapFromGlobal(QPoint(m_liveVideoArea.left, m_liveVideoArea.top));
+    m_videoArea->setGeometry(QRect(liveTopLeft, QSize(m_liveVideoArea.Width(), m_liveVideoArea.Height())));
+    m_videoArea->SetMouseHandler([this](HitKind kind, QPoint p) { OnDivisionMouse(kind, p); });
+    m_statusBar->raise();
+    ReportStartupProgress(20);
+
+    ApplyMode();
+    ReportStartupProgress(20);
+
+    setWindowTitle(ClientStrings::Load(IDS_APP_TITLE));
+    // Escape is the dialog's cancel request wherever the focus is.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &CMainDialog::OnCancel);
+    ReportStartupProgress(10);
+    return true;
+}
+
+bool CMainDialog::SwitchMode(ViewMode mode) {
+    m_state.SetPreviousMode(m_state.Mode());
+    m_state.SetMode(mode);
+    ApplyMode();
+    return true;
+}
+
+void CMainDialog::RebuildMenu(bool busy) {
+    const RecorderEntry* active = m_state.activeRecorder.load();
+    m_menuBar->SetMenus(BuildMenuSpec(m_state.Mode(), busy, active ? active->accountGroup : -1));
+    m_menuBar->SetTitle(ModeTitle(m_state.Mode(), m_state.ModelNumber()));
+}
+
+void CMainDialog::ApplyMode() {
+    if (m_state.Mode() == ViewMode::Idle) {
+        m_state.liveDivisionCount = 16;
+        LayoutDivisions(m_state, 16, m_liveVideoArea);
+        for (int id : kModeButtons)
+            SetLatched(id, false);
+        for (int id : kPlaybackButtons)
+            SetLatched(id, false);
+        SetControlEnabled(IDC_SEARCH_MODE, false);
+        LatchDivisionButton(16);
+        SetControlEnabled(IDC_EXIT, true);
+        SetControlEnabled(IDC_SETUP, true);
+        RebuildMenu(false);
+        m_videoArea->update();
+    }
+    // Common end of every mode.
+    m_menuBar->update();
+    setFocus();
+    if (m_state.Mode() == ViewMode::Idle && m_closing)
+        ShutDown();
+}
+
+void CMainDialog::OnCommand(int id) {
+    switch (id) {
+    case IDC_EXIT:
+    case ID_FILE_EXIT:
+        OnExit();
+        break;
+    case IDC_DIVISION1:
+    case ID_VIEW_DIVISION1:
+        OnDivisionCommand(1);
+        break;
+    case IDC_DIVISION4:
+    case ID_VIEW_DIVISION4:
+        OnDivisionCommand(4);
+        break;
+    case IDC_DIVISION9:
+    case ID_VIEW_DIVISION9:
+        OnDivisionCommand(9);
+        break;
+    case IDC_DIVISION16:
+    case ID_VIEW_DIVISION16:
+        OnDivisionCommand(16);
+        break;
+    case ID_CHANNEL_DISABLE:
+        OnDisableDivision();
+        break;
+    default:
+        // Buttons that act only in modes still to come keep their latch as it was.
+        if (auto* button = qobject_cast<QAbstractButton*>(Control(id)))
+            button->setChecked(false);
+        break;
+    }
+}
+
+void CMainDialog::OnExit() {
+    const auto answer =
+        CMessageBox::Show(this, ClientStrings::Load(IDS_CONFIRM_EXIT), QStringLiteral("Confirm Exit"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
+    if (auto* exit = qobject_cast<QAbstractButton*>(Control(IDC_EXIT)))
+        exit->setChecked(false);
+    if (answer != QMessageBox::Yes)
+        return;
+    m_closing = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShutDown();
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainDialog::OnCancel() {
+    if (m_state.Mode() != ViewMode::FullScreen || !m_fullScreenEntered)
+        return;
+    QThread::msleep(200);
+    Control(IDC_TOOLBAR_STRIP)->show();
+    showNormal();
+    SwitchMode(m_state.PreviousMode());
+}
+
+void CMainDialog::ShutDown() {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    for (int slot = 0; slot < kMaxRecorders; ++slot) {
+        if (RecorderEntry* entry = m_state.recorders[slot].exchange(nullptr)) {
+            delete entry;
+            m_state.recorderCount = std::max(0, m_state.recorderCount.load() - 1);
+        }
+    }
+    for (CMessageThread*& server : m_servers) {
+        if (server) {
+            server->Stop();
+            delete server;
+            server = nullptr;
+        }
+    }
+    m_clock.stop();
+    emit finished();
+    hide();
+}
+
+void CMainDialog::BringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainDialog::closeEvent(QCloseEvent* e) {
+    // Closing the window from outside is the dialog's cancel request; only Exit ends the program.
+    if (!m_shutDown) {
+        e->ignore();
+        OnCancel();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void CMainDialog::OnClockTick() {
+    if (m_statusBar)
+        m_statusBar->SetPaneText(2, FormatStatusClock(QDateTime::currentDateTime()));
+}
+
+void CMainDialog::OnDisplayInitFailed() {
+    for (int id : kToolbarButtons)
+        SetControlEnabled(id, false);
+    SetControlEnabled(IDC_EXIT, true);
+    SetControlEnabled(IDC_SETUP, true);
+    m_displayAvailable = false;
+    update();
+    CMessageBox::Show(this, ClientStrings::Load(IDS_DIRECTX_FAILED), SharedState::AppTitle(), QMessageBox::Ok,
+                      QMessageBox::Critical);
+}
+
+bool CMainDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_client && e->type() == QEvent::Paint && m_state.Mode() != ViewMode::FullScreen) {
+        PaintBottomStrip(m_client);
+        return false;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void CMainDialog::PaintBottomStrip(QWidget* target) {
+    QPainter painter(target);
+    painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+    painter.setBrush(Qt::black);
+    painter.drawRect(m_bottomStrip.adjusted(0, 0, -1, -1));
+}
+
+void CMainDialog::SetLatched(int controlId, bool latched) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Control(controlId)))
+        button->setChecked(latched);
+}
+
+void CMainDialog::SetControlEnabled(int controlId, bool enabled) {
+    if (QWidget* w = Control(controlId))
+        w->setEnabled(enabled);
+}
+
+void CMainDialog::MarkTreeItem(TreeItemHandle, bool) {}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/MessageMap.h"
+#include "app/SharedState.h"
+#include "dialogs/TemplateBuilder.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class CMainMenuBar;
+class CMainStatusBar;
+class CMessageThread;
+class CVideoAreaWidget;
+enum class HitKind : int;
+
+// The main window: the toolbar strip with its buttons, the video area with its divisions, the
+// left panel, the menu bar with the mode title and the three-pane status bar, 1024 x 768 pixels
+// without a caption. It owns every panel and worker thread of the client for the life of the
+// process. Division commands and clicks live in CMainDialogDivisions.cpp.
+class CMainDialog : public QWidget, private ITreeMarker {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 768;
+    static constexpr int kMenuBarHeight = 20;
+
+    explicit CMainDialog(SharedState& state, QWidget* parent = nullptr);
+    ~CMainDialog() override;
+
+    // Builds the window; the window is shown by the caller once this returns.
+    bool OnInitDialog();
+
+    // Validates and performs a change of view mode; true when the mode changed.
+    bool SwitchMode(ViewMode mode);
+    void ApplyMode();
+
+    // Closes every connection, ends the worker threads and closes the window.
+    void ShutDown();
+
+    // A toolbar button or menu entry.
+    void OnCommand(int id);
+
+    // Brings the window to the front (a second start of the program asked for it).
+    void BringToFront();
+
+    CMainMenuBar* MenuBar() const { return m_menuBar; }
+    CMainStatusBar* StatusBar() const { return m_statusBar; }
+    CVideoAreaWidget* VideoArea() const { return m_videoArea; }
+    QWidget* Control(int id) const { return m_controls.Control(id); }
+    QWidget* ClientArea() const { return m_client; }
+    bool IsClosing() const { return m_closing; }
+    bool IsDisplayAvailable() const { return m_displayAvailable; }
+    WinRect LiveVideoArea() const { return m_liveVideoArea; }
+    WinRect SearchVideoArea() const { return m_searchVideoArea; }
+    QRect BottomStrip() const { return m_bottomStrip; }
+
+signals:
+    // The window's run has ended (after ShutDown); the process may end.
+    void finished();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Start-up pieces.
+    void BuildControls();
+    void PlaceWindow();
+    void ReadLayoutRectangles();
+    void ReportStartupProgress(int steps);
+    void InstallMessageMap();
+
+    // Commands.
+    void OnExit();
+    void OnCancel();
+    void OnClockTick();
+    void OnDisplayInitFailed();
+    void RebuildMenu(bool busy);
+    void PaintBottomStrip(QWidget* target);
+
+    // Divisions (CMainDialogDivisions.cpp).
+    void OnDivisionCommand(int count);
+    void OnDivisionMouse(HitKind kind, QPoint globalPos);
+    void OnDivisionContextMenu(int division, WinPoint point);
+    void OnDisableDivision();
+    void LatchDivisionButton(int count);
+    void PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam);
+
+    void SetLatched(int controlId, bool latched);
+    void SetControlEnabled(int controlId, bool enabled);
+
+    // The connection panel marks the tree; until it exists there is nothing to mark.
+    void MarkTreeItem(TreeItemHandle item, bool shown) override;
+
+    SharedState& m_state;
+    MessageMap m_messages;
+
+    QWidget* m_client = nullptr; // the client area below the menu bar
+    CMainMenuBar* m_menuBar = nullptr;
+    CMainStatusBar* m_statusBar = nullptr;
+    CVideoAreaWidget* m_videoArea = nullptr;
+    BuiltDialog m_controls;
+
+    // One connection thread per recorder slot, or null.
+    std::array<CMessageThread*, kMaxRecorders> m_servers{};
+    // The splash thread while start-up runs.
+    CMessageThread* m_splash = nullptr;
+
+    // Layout rectangles: video areas in screen coordinates, the rest in client coordinates.
+    WinRect m_liveVideoArea;
+    WinRect m_searchVideoArea;
+    QRect m_toolbarGroup;
+    QRect m_bottomStrip;
+    QRect m_toolbarStrip;
+    QRect m_leftPanelArea;
+    QRect m_timeBarArea;
+
+    bool m_closing = false;
+    bool m_shutDown = false;
+    bool m_fullScreenEntered = false;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    int m_lastRightClickedDivision = -1;
+    bool m_displayAvailable = true;
+
+    // Points handed to the display with click messages; a later click overwrites them.
+    WinPoint m_clickPoint;
+    WinPoint m_doubleClickPoint;
+
+    QTimer m_clock; // timer 1001
+};

@@ -1,0 +1,79 @@
+// The main window's division commands: the count buttons and menu entries, the mouse in the video
+// area, the division context menu.
+#include "ClientTemplates.h"
+#include "app/CMainDialog.h"
+#include "app/CMainMenuBar.h"
+#include "app/CVideoAreaWidget.h"
+#include "app/MessagePosting.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+
+namespace {
+struct CountButton {
+    int count;
+    int controlId;
+};
+constexpr CountButton kCountButtons[] = {
+    {1, IDC_DIVISION1}, {4, IDC_DIVISION4}, {9, IDC_DIVISION9}, {16, IDC_DIVISION16}};
+} // namespace
+
+void CMainDialog::PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam) {
+    // The video area takes the display's messages on this thread until a display thread exists.
+    PostToWindow(m_videoArea, id, wParam, lParam);
+}
+
+void CMainDialog::LatchDivisionButton(int count) {
+    for (const CountButton& b : kCountButtons)
+        SetLatched(b.controlId, b.count == count);
+}
+
+void CMainDialog::OnDivisionCommand(int count) {
+    if (!DivisionCommandActs(m_state, count)) {
+        // The button's own click toggled it; put it back as the current count has it.
+        LatchDivisionButton(m_state.Mode() == ViewMode::Search ? m_state.searchDivisionCount.load()
+                                                               : m_state.liveDivisionCount.load());
+        return;
+    }
+    LatchDivisionButton(count);
+    if (count != 1) {
+        for (const CountButton& b : kCountButtons)
+            if (b.count == count)
+                Control(b.controlId)->setFocus();
+    }
+    PostToDisplay(WM_SET_DIVISIONS, 0, count);
+}
+
+void CMainDialog::OnDivisionMouse(HitKind kind, QPoint globalPos) {
+    if (kind == HitKind::DoubleClick) {
+        if (!TakeDoubleClick(m_state))
+            return;
+        m_doubleClickPoint = {globalPos.x(), globalPos.y()};
+        PostToDisplay(WM_DIVISION_DBLCLICK, 0, reinterpret_cast<std::intptr_t>(&m_doubleClickPoint));
+        return;
+    }
+    if (m_state.Mode() == ViewMode::Search)
+        return;
+    m_clickPoint = {globalPos.x(), globalPos.y()};
+    PostToDisplay(WM_DIVISION_CLICK, static_cast<std::uint32_t>(kind),
+                  reinterpret_cast<std::intptr_t>(&m_clickPoint));
+}
+
+void CMainDialog::OnDivisionContextMenu(int division, WinPoint point) {
+    m_lastRightClickedDivision = division;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ChannelMenu"));
+    CMainMenuBar::Populate(&menu, ChannelMenuSpec());
+    if (QAction* chosen = menu.exec(QPoint(point.x, point.y)))
+        OnCommand(chosen->data().toInt());
+}
+
+void CMainDialog::OnDisableDivision() {
+    if (m_state.Display() == DisplayMode::DirectDraw) {
+        PostToDisplay(WM_DIVISION_CLEAR, static_cast<std::uint32_t>(m_lastRightClickedDivision), 0);
+    } else {
+        ClearDivision(m_state, m_lastRightClickedDivision, *this);
+        m_videoArea->update();
+    }
+}

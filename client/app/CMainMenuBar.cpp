@@ -1,0 +1,84 @@
+#include "app/CMainMenuBar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+constexpr int kTitleX = 844;
+constexpr int kTitleY = 1;
+constexpr int kTitlePixels = 15;
+
+QAction* FindAction(const QList<QAction*>& actions, int id) {
+    for (QAction* a : actions) {
+        if (a->data().toInt() == id && id != 0)
+            return a;
+        if (a->menu())
+            if (QAction* found = FindAction(a->menu()->actions(), id))
+                return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+CMainMenuBar::CMainMenuBar(QWidget* parent) : QMenuBar(parent) {
+    setNativeMenuBar(false);
+    connect(this, &QMenuBar::triggered, this, [this](QAction* a) {
+        if (const int id = a->data().toInt())
+            emit commandTriggered(id);
+    });
+}
+
+void CMainMenuBar::Populate(QMenu* menu, const std::vector<MenuItemSpec>& items) {
+    for (const MenuItemSpec& item : items) {
+        if (!item.children.empty()) {
+            QMenu* sub = menu->addMenu(item.text);
+            sub->setEnabled(item.enabled);
+            Populate(sub, item.children);
+        } else if (item.text.isEmpty()) {
+            menu->addSeparator();
+        } else {
+            QAction* a = menu->addAction(item.text);
+            a->setData(item.id);
+            a->setEnabled(item.enabled);
+        }
+    }
+}
+
+void CMainMenuBar::SetMenus(const std::vector<MenuItemSpec>& menus) {
+    clear();
+    for (const MenuItemSpec& top : menus) {
+        QMenu* menu = addMenu(top.text);
+        menu->setEnabled(top.enabled);
+        Populate(menu, top.children);
+    }
+    update();
+}
+
+void CMainMenuBar::SetTitle(const QString& title) {
+    if (title == m_title)
+        return;
+    m_title = title;
+    update();
+}
+
+bool CMainMenuBar::IsCommandEnabled(int id) const {
+    const QAction* a = FindAction(actions(), id);
+    return a && a->isEnabled();
+}
+
+bool CMainMenuBar::HasCommand(int id) const {
+    return FindAction(actions(), id) != nullptr;
+}
+
+void CMainMenuBar::paintEvent(QPaintEvent* event) {
+    QMenuBar::paintEvent(event);
+    QPainter painter(this);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kTitlePixels);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(kTitleX, kTitleY + painter.fontMetrics().ascent()), m_title);
+}

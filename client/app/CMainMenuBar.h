@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/MainMenu.h"
+
+#include <QMenuBar>
+
+class QMenu;
+
+// The main window's menu bar. Its last item carries the mode title, drawn by the window itself in
+// bold Arial 15 px at x 844 over whatever the bar painted there.
+class CMainMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    explicit CMainMenuBar(QWidget* parent = nullptr);
+
+    void SetMenus(const std::vector<MenuItemSpec>& menus);
+    void SetTitle(const QString& title);
+    QString Title() const { return m_title; }
+
+    // Adds the entries of a spec to a menu; chosen commands arrive through `commandTriggered` of
+    // the bar, or through the returned action's data when the menu runs on its own.
+    static void Populate(QMenu* menu, const std::vector<MenuItemSpec>& items);
+
+    // Enabled state of the action with a command id; false when absent.
+    bool IsCommandEnabled(int id) const;
+    bool HasCommand(int id) const;
+
+signals:
+    void commandTriggered(int id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/AppMessage.h"
+
+class CMessageThread;
+class QObject;
+
+// The two ways a message crosses to its receiver. Posting never blocks; the receiver's map runs
+// the handler on the receiver's own thread, in the order the messages were posted by one sender.
+// A missing receiver is not an error: the message is dropped and its heap block freed, which is
+// how a message for a recorder slot without a connection thread disappears.
+
+// To a window (or dialog) on the user-interface thread.
+void PostToWindow(QObject* window, unsigned id, std::uint32_t wParam = 0, std::intptr_t lParam = 0,
+                  std::unique_ptr<MessagePayload> payload = nullptr);
+
+// To a worker thread's message loop.
+void PostToThread(CMessageThread* thread, unsigned id, std::uint32_t wParam = 0, std::intptr_t lParam = 0,
+                  std::unique_ptr<MessagePayload> payload = nullptr);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/WinGeometry.h"
+#include "connection/CameraNode.h"
+#include "connection/RecorderEntry.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class QObject;
+
+enum class ViewMode : std::int32_t {
+    Live = 0,
+    Search = 1,
+    RemoteSetup = 2,
+    Idle = 3,
+    FullScreen = 4,
+    LocalSetup = 5,
+};
+
+enum class DisplayMode : std::int32_t {
+    DirectDraw = 0, // the YUV display path
+    Rgb = 1,
+};
+
+constexpr int kMaxRecorders = 16;
+constexpr int kMaxConnected = 4;
+constexpr int kDivisionCount = 16;
+constexpr int kChannelSlots = kMaxRecorders * 16;
+
+// One live division of the video area. Written by the user-interface thread (drops, clearing)
+// and the display thread (layout); read by both. No lock: every field is one word written whole.
+struct LiveDivision {
+    AtomicRect rect; // screen coordinates with the YUV display, client coordinates with RGB
+    std::atomic<std::uint8_t> assigned{0};
+    std::atomic<std::int32_t> slot{-1};
+};
+
+// One channel slot (recorder slot x 16 + camera). Written by the user-interface thread (drops,
+// clearing, mode changes) and the display thread (active again when a frame arrives).
+struct ChannelRecord {
+    std::atomic<std::int32_t> slot{0};
+    std::atomic<std::uint8_t> active{0};
+    std::atomic<std::int32_t> division{-1};
+};
+
+// One division of the search layout: division i shows camera i of the active recorder.
+struct SearchDivision {
+    AtomicRect rect;
+    std::atomic<std::uint8_t> enabled{0};
+};
+
+// The process-wide state that the main window, the connection threads and the display thread
+// share. Fields are read and written without a lock, each an atomic of one byte or one word.
+// Writers: the user-interface thread for everything except where a field says otherwise.
+class SharedState {
+public:
+    SharedState();
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+
+    // Empties every division and channel record, as at start-up.
+    void ResetDivisions();
+
+    ViewMode Mode() const { return static_cast<ViewMode>(viewMode.load()); }
+    ViewMode PreviousMode() const { return static_cast<ViewMode>(previousViewMode.load()); }
+    void SetMode(ViewMode m) { viewMode.store(static_cast<std::int32_t>(m)); }
+    void SetPreviousMode(ViewMode m) { previousViewMode.store(static_cast<std::int32_t>(m)); }
+    DisplayMode Display() const { return static_cast<DisplayMode>(displayMode.load()); }
+
+    // "Ubo %d - ..." titles count 31000 plus the active recorder's cameras.
+    int ModelNumber() const;
+
+    static QString AppTitle() { return QStringLiteral("Ubo Remote"); }
+
+    std::atomic<std::int32_t> viewMode{static_cast<std::int32_t>(ViewMode::Idle)};
+    std::atomic<std::int32_t> previousViewMode{static_cast<std::int32_t>(ViewMode::Idle)};
+    std::atomic<std::int32_t> displayMode{static_cast<std::int32_t>(DisplayMode::DirectDraw)};
+
+    std::array<std::atomic<RecorderEntry*>, kMaxRecorders> recorders{};
+    std::atomic<std::int32_t> recorderCount{0};
+    std::atomic<std::int32_t> connectedCount{0}; // never above kMaxConnected
+    std::atomic<RecorderEntry*> activeRecorder{nullptr};
+    std::atomic<RecorderEntry*> selectedRecorder{nullptr};
+
+    // Set once by the user-interface thread during start-up, before any worker thread exists;
+    // read-only afterwards.
+    QObject* mainWindow = nullptr;
+    WinRect windowOrigin;
+
+    // Divisions. Writers: user-interface thread and display thread (see the records above).
+    std::array<std::atomic<CameraNode*>, kChannelSlots> cameraNodes{};
+    std::array<LiveDivision, kDivisionCount> divisions;
+    std::array<ChannelRecord, kChannelSlots> channels;
+    std::array<SearchDivision, kDivisionCount> searchDivisions;
+    std::array<ChannelRecord, kDivisionCount> searchChannels;
+
+    std::atomic<std::int32_t> liveDivisionCount{16};
+    std::atomic<std::int32_t> searchDivisionCount{4};
+    std::atomic<std::int32_t> liveZoomedDivision{-1};
+    std::atomic<std::int32_t> searchZoomedDivision{-1};
+    std::atomic<std::int32_t> liveCountBeforeZoom{0};
+    std::atomic<std::int32_t> searchCountBeforeZoom{0};
+    std::atomic<std::int32_t> lastHitDivision{-1};
+    std::atomic<std::int32_t> lastHitSlot{0};
+    std::atomic<CameraNode*> ptzCamera{nullptr};
+    // Cleared by the user-interface thread when it takes a live double click; set again by a
+    // connection thread each time it hands a frame on, so one double click is taken per frame.
+    std::atomic<std::uint8_t> doubleClickArmed{1};
+};
+
+// The process's one shared state.
+SharedState& Shared();

@@ -1,0 +1,225 @@
+#include "ClientTemplates.h"
+#include "app/CMainDialog.h"
+#include "app/CMainMenuBar.h"
+#include "app/CMainStatusBar.h"
+#include "app/CVideoAreaWidget.h"
+#include "app/DivisionModel.h"
+#include "app/MessagePosting.h"
+#include "app/ProgramFolder.h"
+#include "controls/CMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Asked {
+    QString text;
+    QString caption;
+};
+
+// A started main window over a state of its own, in a program folder of its own, with message
+// boxes answered by the test.
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ProgramFolder::SetForTests(folder.path());
+        CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
+            asked.push_back({text, caption});
+            return answer;
+        });
+        dialog = std::make_unique<CMainDialog>(state);
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        CMessageBox::SetResponderForTests({});
+        ProgramFolder::SetForTests(QString());
+    }
+
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
+
+    void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The local point of a division's centre in the video area widget.
+    QPoint DivisionCentre(int division) const {
+        const WinRect r = state.divisions[division].rect.Load();
+        return dialog->VideoArea()->mapFromGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    QTemporaryDir folder;
+    SharedState state;
+    std::unique_ptr<CMainDialog> dialog;
+    std::vector<Asked> asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+};
+
+TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
+    EXPECT_EQ(dialog->size(), QSize(1024, 768));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Ubo Remote"));
+    EXPECT_EQ(dialog->MenuBar()->Title(), QStringLiteral("Ubo Remote"));
+    EXPECT_EQ(state.Mode(), ViewMode::Idle);
+
+    CMainStatusBar* status = dialog->StatusBar();
+    EXPECT_EQ(status->PaneText(0), QStringLiteral("Disconnected"));
+    EXPECT_EQ(status->PaneText(1), QString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(status->PaneText(2))
+                    .hasMatch())
+        << status->PaneText(2).toStdString();
+    EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0x53, 0x58, 0x5e));
+
+    EXPECT_TRUE(Button(IDC_DIVISION16)->isChecked());
+    EXPECT_FALSE(Button(IDC_DIVISION4)->isChecked());
+    EXPECT_FALSE(Button(IDC_SEARCH_MODE)->isEnabled());
+    EXPECT_TRUE(Button(IDC_EXIT)->isEnabled());
+    EXPECT_TRUE(Button(IDC_SETUP)->isEnabled());
+
+    EXPECT_EQ(state.liveDivisionCount.load(), 16);
+    const WinRect area = dialog->LiveVideoArea();
+    EXPECT_EQ(area.Width(), 848);
+    EXPECT_EQ(area.Height(), 644);
+    EXPECT_EQ(state.divisions[0].rect.Load().left, area.left);
+    EXPECT_EQ(state.divisions[15].rect.Load().right, area.right);
+    for (int d = 0; d < 16; ++d)
+        EXPECT_EQ(state.divisions[d].assigned.load(), 0);
+
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("Configuration"))).exists());
+}
+
+TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {
+    QSignalSpy finished(dialog.get(), &CMainDialog::finished);
+    answer = QMessageBox::No;
+    QTest::mouseClick(Button(IDC_EXIT), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Do you want to close Ubo Remote application?"));
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Confirm Exit"));
+    EXPECT_FALSE(dialog->IsClosing());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(Button(IDC_EXIT)->isChecked());
+}
+
+TEST_F(MainDialogTest, ExitAnsweredYesShutsDownOnce) {
+    QSignalSpy finished(dialog.get(), &CMainDialog::finished);
+    auto* entry = new RecorderEntry{};
+    state.recorders[3] = entry;
+    state.recorderCount = 1;
+    answer = QMessageBox::Yes;
+    dialog->OnCommand(ID_FILE_EXIT);
+    Settle();
+    EXPECT_TRUE(dialog->IsClosing());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(state.recorders[3].load(), nullptr);
+    EXPECT_EQ(state.recorderCount.load(), 0);
+}
+
+TEST_F(MainDialogTest, EnterAndEscapeLeaveTheWindowAsItWas) {
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    ASSERT_NE(picker, nullptr);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Return);
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.Mode(), ViewMode::Idle);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(MainDialogTest, DivisionButtonsInLiveMode) {
+    dialog->SwitchMode(ViewMode::Live);
+    QTest::mouseClick(Button(IDC_DIVISION9), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(state.liveDivisionCount.load(), 9);
+    EXPECT_TRUE(Button(IDC_DIVISION9)->isChecked());
+    EXPECT_FALSE(Button(IDC_DIVISION16)->isChecked());
+    // The last row reaches the bottom of the area.
+    EXPECT_EQ(state.divisions[8].rect.Load().bottom, dialog->LiveVideoArea().bottom);
+
+    dialog->OnCommand(ID_VIEW_DIVISION4);
+    Settle();
+    EXPECT_EQ(state.liveDivisionCount.load(), 4);
+    EXPECT_TRUE(Button(IDC_DIVISION4)->isChecked());
+    EXPECT_FALSE(Button(IDC_DIVISION9)->isChecked());
+}
+
+TEST_F(MainDialogTest, NineAndSixteenDoNothingOutsideLiveMode) {
+    QTest::mouseClick(Button(IDC_DIVISION9), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(state.liveDivisionCount.load(), 16);
+    EXPECT_FALSE(Button(IDC_DIVISION9)->isChecked());
+    EXPECT_TRUE(Button(IDC_DIVISION16)->isChecked());
+}
+
+TEST_F(MainDialogTest, RightClickOnAShownCameraOffersDisable) {
+    dialog->SwitchMode(ViewMode::Live);
+    CameraNode node;
+    node.slot = 5;
+    state.cameraNodes[5] = &node;
+    const WinRect r = state.divisions[6].rect.Load();
+    struct NoMarks : ITreeMarker {
+        void MarkTreeItem(TreeItemHandle, bool) override {}
+    } marker;
+    PlaceCamera(state, {r.left + 5, r.top + 5}, node, marker);
+    ASSERT_EQ(state.divisions[6].assigned.load(), 1);
+
+    // Choose the menu's one entry as soon as it opens.
+    QTimer::singleShot(50, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(dialog->VideoArea(), Qt::RightButton, {}, DivisionCentre(6));
+    Settle();
+    EXPECT_EQ(state.divisions[6].assigned.load(), 0);
+    EXPECT_EQ(state.channels[5].division.load(), -1);
+    state.cameraNodes[5] = nullptr;
+}
+
+TEST_F(MainDialogTest, DisplayFailureLeavesOnlyExitAndSetup) {
+    PostToWindow(dialog.get(), WM_DISPLAY_INIT_FAILED);
+    Settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              QStringLiteral("DirectX initialization failed. Please close the application(s) that "
+                             "use DirectX and try again."));
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
+    EXPECT_FALSE(dialog->IsDisplayAvailable());
+    for (int id : {IDC_LIVE_MODE, IDC_SEARCH_MODE, IDC_DIVISION4, IDC_FULLSCREEN, IDC_BACKUP, IDC_PLAY_STOP})
+        EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
+    EXPECT_TRUE(Button(IDC_EXIT)->isEnabled());
+    EXPECT_TRUE(Button(IDC_SETUP)->isEnabled());
+}
+
+TEST_F(MainDialogTest, TemplatePlacesControlsByIdAndSizesPicturesToTheirBitmaps) {
+    EXPECT_EQ(dialog->Control(IDC_TOOLBAR_STRIP)->geometry(), QRect(0, 0, 1024, 58));
+    EXPECT_EQ(dialog->Control(IDC_LIVE_MODE)->geometry(), QRect(11, 10, 36, 36));
+    EXPECT_EQ(dialog->Control(IDC_SEARCH_MODE)->geometry().left(), 53);
+    EXPECT_FALSE(dialog->Control(IDC_DIVISION1)->isVisible());
+    EXPECT_FALSE(dialog->Control(IDC_LEFT_PANEL_AREA)->isVisible());
+    EXPECT_EQ(dialog->Control(IDC_VIDEO_BACKGROUND)->size(), QSize(848, 644));
+    EXPECT_EQ(dialog->Control(IDC_LIVE_MODE)->property("controlId").toInt(), IDC_LIVE_MODE);
+}
+
+} // namespace
