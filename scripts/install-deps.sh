@@ -9,6 +9,8 @@ packages=(
   # ubo-remote and kiln
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libjpeg62-turbo-dev
   fonts-liberation
+  # recorder passwords in the desktop's Secret Service, and a private keyring for the tests
+  qtkeychain-qt6-dev gnome-keyring dbus-daemon dbus-bin
   # qvdvrsdk and ubo-recorder
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # kiln's burn back end and the disc checks

@@ -7,6 +7,8 @@ std::string_view MessageName(unsigned id) {
         return #name;
         UBO_MESSAGE_CATALOGUE(UBO_MESSAGE_NAME)
 #undef UBO_MESSAGE_NAME
+    case WM_DVR_NOTIFY:
+        return "WM_DVR_NOTIFY";
     }
     return {};
 }

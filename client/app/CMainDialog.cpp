@@ -9,7 +9,11 @@
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CServerList.h"
+#include "connection/CServerListPanel.h"
+#include "connection/CServerListUi.h"
 #include "controls/CMessageBox.h"
+#include "credentials/CredentialStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,8 +55,12 @@ constexpr int kToolbarButtons[] = {IDC_LIVE_MODE,   IDC_SEARCH_MODE, IDC_SETUP, 
                                    IDC_BACKUP,      IDC_LOG_VIEWER,  IDC_PRINT_SCREEN, IDC_REFRESH};
 } // namespace
 
-CMainDialog::CMainDialog(SharedState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state) {
+CMainDialog::CMainDialog(SharedState& state, ICredentialStore* credentials, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_credentials(credentials) {
+    if (!m_credentials) {
+        m_ownCredentials = std::make_unique<KeychainCredentialStore>(QStringLiteral("Ubo Remote"));
+        m_credentials = m_ownCredentials.get();
+    }
     setObjectName(QStringLiteral("UBO_REMOTE"));
     InstallMessageMap();
 }
@@ -73,6 +81,17 @@ void CMainDialog::InstallMessageMap() {
 
 bool CMainDialog::event(QEvent* e) {
     return m_messages.Dispatch(e) || QWidget::event(e);
+}
+
+void CMainDialog::LoadConfiguration() {
+    const QString folder = ProgramFolder::Configuration();
+    const LocalSettingsLoad settings = LoadLocalSettings(LocalSettingsPath(folder));
+    m_localSettings = settings.settings;
+    m_state.ApplyLocalSettings(m_localSettings);
+
+    m_serverListUi = std::make_unique<CServerListUi>(this);
+    m_serverList = std::make_unique<CServerList>(m_state, m_credentials, *m_serverListUi);
+    m_serverList->Load(folder, settings.serverFormat);
 }
 
 void CMainDialog::ReportStartupProgress(int steps) {
@@ -180,6 +199,7 @@ bool CMainDialog::OnInitDialog() {
     QApplication::setWindowIcon(icon);
 
     QDir().mkpath(ProgramFolder::Configuration());
+    LoadConfiguration();
 
     SetLatched(IDC_DIVISION16, true);
     ReportStartupProgress(10);
@@ -213,6 +233,12 @@ bool CMainDialog::OnInitDialog() {
     m_videoArea->setGeometry(QRect(liveTopLeft, QSize(m_liveVideoArea.Width(), m_liveVideoArea.Height())));
     m_videoArea->SetMouseHandler([this](HitKind kind, QPoint p) { OnDivisionMouse(kind, p); });
     m_statusBar->raise();
+
+    m_serverPanel = new CServerListPanel(*m_serverList, m_client);
+    m_serverPanel->setObjectName(QStringLiteral("serverListPanel"));
+    m_serverPanel->setGeometry(m_leftPanelArea);
+    m_serverList->changed = [this] { m_serverPanel->Refresh(); };
+    m_serverPanel->Refresh();
     ReportStartupProgress(20);
 
     ApplyMode();
@@ -322,12 +348,10 @@ void CMainDialog::ShutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
-    for (int slot = 0; slot < kMaxRecorders; ++slot) {
-        if (RecorderEntry* entry = m_state.recorders[slot].exchange(nullptr)) {
-            delete entry;
-            m_state.recorderCount = std::max(0, m_state.recorderCount.load() - 1);
-        }
-    }
+    // The list owns the entries; ending it frees them and empties the slots.
+    if (m_serverList)
+        m_serverList->changed = nullptr;
+    m_serverList.reset();
     for (CMessageThread*& server : m_servers) {
         if (server) {
             server->Stop();

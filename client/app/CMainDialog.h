@@ -3,12 +3,18 @@
 #include "app/MessageMap.h"
 #include "app/SharedState.h"
 #include "dialogs/TemplateBuilder.h"
+#include "settings/LocalSettings.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class CMainMenuBar;
+class CServerList;
+class CServerListPanel;
+class CServerListUi;
+class ICredentialStore;
 class CMainStatusBar;
 class CMessageThread;
 class CVideoAreaWidget;
@@ -25,7 +31,9 @@ public:
     static constexpr int kHeight = 768;
     static constexpr int kMenuBarHeight = 20;
 
-    explicit CMainDialog(SharedState& state, QWidget* parent = nullptr);
+    // Recorder passwords go to the credential store given, or to the desktop keyring.
+    explicit CMainDialog(SharedState& state, ICredentialStore* credentials = nullptr,
+                         QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     // Builds the window; the window is shown by the caller once this returns.
@@ -54,6 +62,9 @@ public:
     WinRect LiveVideoArea() const { return m_liveVideoArea; }
     WinRect SearchVideoArea() const { return m_searchVideoArea; }
     QRect BottomStrip() const { return m_bottomStrip; }
+    CServerList* ServerList() const { return m_serverList.get(); }
+    CServerListPanel* ServerListPanel() const { return m_serverPanel; }
+    const LocalSettings& Settings() const { return m_localSettings; }
 
 signals:
     // The window's run has ended (after ShutDown); the process may end.
@@ -70,6 +81,7 @@ private:
     void PlaceWindow();
     void ReadLayoutRectangles();
     void ReportStartupProgress(int steps);
+    void LoadConfiguration();
     void InstallMessageMap();
 
     // Commands.
@@ -102,6 +114,13 @@ private:
     CMainStatusBar* m_statusBar = nullptr;
     CVideoAreaWidget* m_videoArea = nullptr;
     BuiltDialog m_controls;
+
+    std::unique_ptr<ICredentialStore> m_ownCredentials;
+    ICredentialStore* m_credentials = nullptr;
+    std::unique_ptr<CServerListUi> m_serverListUi;
+    std::unique_ptr<CServerList> m_serverList;
+    CServerListPanel* m_serverPanel = nullptr;
+    LocalSettings m_localSettings{};
 
     // One connection thread per recorder slot, or null.
     std::array<CMessageThread*, kMaxRecorders> m_servers{};

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "qvdvrsdk.h" // WM_DVR_NOTIFY, the recorder library's own message (0x7E8)
+
 #include <string_view>
 
 // The client's numbered messages: the first user message number (0x400) plus 500 to 575, and
-// 0x7E8, which the recorder library posts. One list, so the numbers, the names and the lookup
-// by number cannot drift apart.
+// 0x7E8 (WM_DVR_NOTIFY), which the recorder library defines and posts. One list, so the numbers,
+// the names and the lookup by number cannot drift apart.
 #define UBO_MESSAGE_CATALOGUE(X)                                                                             \
     X(WM_SERVER_CONNECT, 0x5F4)                                                                              \
     X(WM_SETUP_REQUEST, 0x5F8)                                                                               \
@@ -49,8 +51,7 @@
     X(WM_SEARCH_ENTERED, 0x63B)                                                                              \
     X(WM_MONTH_CHECK_DONE, 0x63D)                                                                            \
     X(WM_AUDIO_PLAYOUT, 0x63E)                                                                               \
-    X(WM_FRAME_FETCHED, 0x63F)                                                                               \
-    X(WM_DVR_NOTIFY, 0x7E8)
+    X(WM_FRAME_FETCHED, 0x63F)
 
 enum AppMessageId : unsigned {
 #define UBO_MESSAGE_ENUM(name, value) name = value,

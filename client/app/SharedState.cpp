@@ -1,5 +1,7 @@
 #include "app/SharedState.h"
 
+#include "settings/LocalSettings.h"
+
 SharedState::SharedState() {
     ResetDivisions();
 }
@@ -30,4 +32,14 @@ int SharedState::ModelNumber() const {
 SharedState& Shared() {
     static SharedState state;
     return state;
+}
+
+void SharedState::ApplyLocalSettings(const LocalSettings& settings) {
+    displayMode = settings.displayMode;
+    osdName = settings.osdName;
+    osdDate = settings.osdDate;
+    osdResolution = settings.osdResolution;
+    osdServerName = settings.osdServerName;
+    audioChannel4 = settings.audioChannel4;
+    audioChannel16 = settings.audioChannel16;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WinGeometry.h"
+#include "connection/CameraInfoTable.h"
 #include "connection/CameraNode.h"
 #include "connection/RecorderEntry.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 class QObject;
+class CDisplayThread;
 
 enum class ViewMode : std::int32_t {
     Live = 0,
@@ -64,6 +66,9 @@ public:
     // Empties every division and channel record, as at start-up.
     void ResetDivisions();
 
+    // Publishes the fields of the local settings that other threads read.
+    void ApplyLocalSettings(const struct LocalSettings& settings);
+
     ViewMode Mode() const { return static_cast<ViewMode>(viewMode.load()); }
     ViewMode PreviousMode() const { return static_cast<ViewMode>(previousViewMode.load()); }
     void SetMode(ViewMode m) { viewMode.store(static_cast<std::int32_t>(m)); }
@@ -79,6 +84,16 @@ public:
     std::atomic<std::int32_t> previousViewMode{static_cast<std::int32_t>(ViewMode::Idle)};
     std::atomic<std::int32_t> displayMode{static_cast<std::int32_t>(DisplayMode::DirectDraw)};
 
+    // The local settings other threads read: on-screen texts (display thread) and the live audio
+    // camera by model (connection threads). Written by the user-interface thread at start-up and
+    // when the settings are saved.
+    std::atomic<std::uint8_t> osdName{1};
+    std::atomic<std::uint8_t> osdDate{1};
+    std::atomic<std::uint8_t> osdResolution{1};
+    std::atomic<std::uint8_t> osdServerName{1};
+    std::atomic<std::int32_t> audioChannel4{0};
+    std::atomic<std::int32_t> audioChannel16{0};
+
     std::array<std::atomic<RecorderEntry*>, kMaxRecorders> recorders{};
     std::atomic<std::int32_t> recorderCount{0};
     std::atomic<std::int32_t> connectedCount{0}; // never above kMaxConnected
@@ -89,6 +104,14 @@ public:
     // read-only afterwards.
     QObject* mainWindow = nullptr;
     WinRect windowOrigin;
+
+    // The display threads, or null. Written by the user-interface thread when it creates or ends
+    // them (ending one only while no connection thread streams to it).
+    std::atomic<CDisplayThread*> yuvDisplay{nullptr};
+    std::atomic<CDisplayThread*> rgbDisplay{nullptr};
+
+    // Camera titles and covert flags per recorder slot (its own lock).
+    CameraInfoTable cameraInfo;
 
     // Divisions. Writers: user-interface thread and display thread (see the records above).
     std::array<std::atomic<CameraNode*>, kChannelSlots> cameraNodes{};

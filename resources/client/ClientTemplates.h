@@ -3,7 +3,24 @@
 #include "dialogs/DialogTemplate.h"
 
 // Dialog templates of ubo-remote.
-extern const DialogTemplate kMainDialogTemplate; // 102
+extern const DialogTemplate kMainDialogTemplate;       // 102
+extern const DialogTemplate kConnectionDialogTemplate; // 106
+
+// Ids every dialog shares.
+enum CommonControl {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDC_STATIC_LABEL = -1, // labels nobody looks up
+};
+
+// Control ids of the Connection dialog (template 106).
+enum ConnectionDialogControl {
+    IDC_CONNECTION_NAME = 1000,
+    IDC_CONNECTION_ADDRESS = 1001,
+    IDC_CONNECTION_USER = 1002,
+    IDC_CONNECTION_PASSWORD = 1003,
+    IDC_CONNECTION_PORT = 1004,
+};
 
 // Control ids of the main window (template 102).
 enum MainDialogControl {

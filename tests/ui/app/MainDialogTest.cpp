@@ -1,11 +1,15 @@
 #include "ClientTemplates.h"
+#include "FakeCredentialStore.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
 #include "app/CVideoAreaWidget.h"
 #include "app/DivisionModel.h"
+#include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CServerList.h"
+#include "connection/CServerListPanel.h"
 #include "controls/CMessageBox.h"
 
 #include <QAbstractButton>
@@ -13,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -35,11 +40,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
+        SeedServerList();
         CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
             asked.push_back({text, caption});
             return answer;
         });
-        dialog = std::make_unique<CMainDialog>(state);
+        dialog = std::make_unique<CMainDialog>(state, &keyring);
         ASSERT_TRUE(dialog->OnInitDialog());
         dialog->show();
         QCoreApplication::processEvents();
@@ -49,6 +55,22 @@ protected:
         dialog.reset();
         CMessageBox::SetResponderForTests({});
         ProgramFolder::SetForTests(QString());
+    }
+
+    // The operator has two recorders listed, their passwords in the keyring.
+    void SeedServerList() {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
+        RecorderSlots entries;
+        const char* names[] = {"North Gate", "Warehouse"};
+        for (int i = 0; i < 2; ++i) {
+            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
+            SetField(entries[i]->name, QString::fromLatin1(names[i]));
+            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
+            SetField(entries[i]->port, QString::number(6100 + i));
+            SetField(entries[i]->password, QStringLiteral("1234"));
+        }
+        ASSERT_TRUE(
+            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
@@ -66,6 +88,7 @@ protected:
 
     QTemporaryDir folder;
     SharedState state;
+    FakeCredentialStore keyring;
     std::unique_ptr<CMainDialog> dialog;
     std::vector<Asked> asked;
     QMessageBox::StandardButton answer = QMessageBox::No;
@@ -101,7 +124,11 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
     for (int d = 0; d < 16; ++d)
         EXPECT_EQ(state.divisions[d].assigned.load(), 0);
 
-    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("Configuration"))).exists());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Configuration/GlobalSetup.cfg"))));
+    ASSERT_EQ(state.recorderCount.load(), 2);
+    EXPECT_EQ(Field(state.recorders[1].load()->name), QStringLiteral("Warehouse"));
+    EXPECT_EQ(Field(state.recorders[0].load()->password), QStringLiteral("1234"));
+    EXPECT_EQ(dialog->ServerListPanel()->List()->count(), 2);
 }
 
 TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {
@@ -120,16 +147,15 @@ TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {
 
 TEST_F(MainDialogTest, ExitAnsweredYesShutsDownOnce) {
     QSignalSpy finished(dialog.get(), &CMainDialog::finished);
-    auto* entry = new RecorderEntry{};
-    state.recorders[3] = entry;
-    state.recorderCount = 1;
+    ASSERT_EQ(state.recorderCount.load(), 2);
     answer = QMessageBox::Yes;
     dialog->OnCommand(ID_FILE_EXIT);
     Settle();
     EXPECT_TRUE(dialog->IsClosing());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(state.recorders[3].load(), nullptr);
+    for (int slot = 0; slot < 16; ++slot)
+        EXPECT_EQ(state.recorders[slot].load(), nullptr) << slot;
     EXPECT_EQ(state.recorderCount.load(), 0);
 }
 

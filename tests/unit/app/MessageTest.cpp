@@ -69,6 +69,7 @@ TEST(MessageCatalogueTest, NumbersAreUniqueNamedAndInTheirRanges) {
 #define UBO_ID(name, value) value,
         UBO_MESSAGE_CATALOGUE(UBO_ID)
 #undef UBO_ID
+            WM_DVR_NOTIFY,
     };
     std::set<unsigned> seen;
     for (unsigned id : ids) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "qvdvrsdk.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The largest picture that travels: 704 x 576 at three bytes a pixel (packed 4:2:2 uses two).
+constexpr std::size_t kMaxPictureBytes = 704 * 576 * 3;
+
+// The one process-wide frame on its way from a connection thread to the display: whoever writes
+// or reads it holds the mutex of the display thread it is meant for (CDisplayThread::FrameMutex).
+// A newer frame may overwrite it before the display handled the message of an earlier one; the
+// display then draws the newer frame.
+struct SharedFramePacket {
+    std::int32_t handle;
+    std::int32_t slot;
+    _sDVR_FRAME_HEADER header;
+    std::uint8_t picture[kMaxPictureBytes + DVR_AUDIO_FRAME_BYTES];
+};
+static_assert(sizeof(_sDVR_FRAME_HEADER) == 44);
+static_assert(sizeof(SharedFramePacket) == 1224724);
+
+SharedFramePacket& FramePacket();

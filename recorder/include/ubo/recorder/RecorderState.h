@@ -1,0 +1,46 @@
+#pragma once
+// What every session of one recorder shares.
+//
+// Writers: the recorder's start-up fills config, loops and history before any session runs; they
+// are read-only afterwards. The zone pair, camera titles and covert flags change through the control
+// channel and are guarded by `mutex`, as is `loggedIn` (sessions). The test switches are atomics set
+// by the control channel and read by the session threads.
+
+#include "ubo/protocol/Messages.h"
+#include "ubo/recorder/History.h"
+#include "ubo/recorder/RecorderConfig.h"
+#include "ubo/recorder/SyntheticVideo.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ubo::recorder {
+
+struct RecorderState {
+    RecorderConfig cfg;
+    std::vector<EncodedLoop> loops; // per camera
+    std::unique_ptr<History> history;
+
+    mutable std::mutex mutex;
+    int zoneA = 0; // guarded by mutex
+    int zoneB = 0;
+    int loggedIn = 0;
+
+    std::atomic<bool> stall{false};         // sessions send no frames
+    std::atomic<int> corruptFrames{0};      // this many next video frames go out damaged
+    std::atomic<uint32_t> refuseCode{0};    // non-zero: stream requests are refused with it
+    std::atomic<bool> backupSession{false}; // logins are refused with 1009
+    std::atomic<uint32_t> nextStreamId{1};
+
+    int64_t utcNow() const;
+    int64_t wallNow() const; // utcNow plus the zone offset
+    void zone(int& a, int& b) const;
+    proto::CameraInfoReply cameraInfo() const;
+    proto::WireTime wireTime(int64_t wall) const;
+    // Wall seconds of a time sent by a client, read under the zone pair it carries.
+    int64_t wallOf(const proto::WireTime& t) const;
+};
+
+} // namespace ubo::recorder

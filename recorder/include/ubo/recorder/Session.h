@@ -1,0 +1,90 @@
+#pragma once
+// One client connection: login, requests, and the live or search stream, all on the session's own
+// thread. Other threads talk to it only through post(), which queues a command under `mutex_` and
+// wakes the thread through an eventfd.
+
+#include "ubo/protocol/Messages.h"
+#include "ubo/recorder/RecorderState.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace ubo::recorder {
+
+struct SessionCommand {
+    enum class Kind { Notify, Close } kind = Kind::Close;
+    uint32_t code = 0;
+    uint32_t detail = 0;
+    bool closing = false;
+};
+
+class Session {
+public:
+    Session(RecorderState& state, int fd);
+    ~Session(); // closes and joins
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void start();
+    void post(const SessionCommand& c);
+    bool finished() const { return finished_.load(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Stream {
+        bool active = false;
+        bool search = false;
+        uint32_t id = 0;
+        int cams[16] = {};
+        int camCount = 0;
+        int next = 0; // round-robin position in cams
+        Clock::duration interval{};
+        Clock::time_point due{};
+        bool infoSent[16] = {};
+        int loopIndex[16] = {};
+        uint32_t sequence[16] = {};
+        int audioCamera = -1;
+        Clock::time_point audioDue{};
+        // search
+        uint16_t mask = 0;
+        int64_t from = 0, to = 0; // wall seconds, inclusive
+        bool forward = true;
+        int speed = 1;
+        int64_t anchorPos = 0;
+        Clock::time_point anchorAt{};
+    };
+
+    void run();
+    bool login();
+    bool handle(uint16_t type, std::span<const uint8_t> payload);
+    bool pump();
+    bool sendFrame(int camera, int64_t wall);
+    bool sendAudio();
+    bool flush();
+    void startStream(bool search, uint16_t mask, int audioCamera);
+    bool endStream(uint32_t reason);
+    bool drainCommands();
+    int readSome(); // 1 data, 0 closed, -1 error
+
+    RecorderState& st_;
+    int fd_;
+    int wake_ = -1;
+    std::thread thread_;
+    std::atomic<bool> finished_{false};
+    std::mutex mutex_;
+    std::deque<SessionCommand> commands_; // guarded by mutex_
+    // Session thread only:
+    proto::MessageReader reader_;
+    std::vector<uint8_t> out_;
+    std::vector<uint8_t> damaged_;
+    std::vector<uint8_t> audio_;
+    bool loggedIn_ = false;
+    std::string user_;
+    Stream stream_;
+};
+
+} // namespace ubo::recorder

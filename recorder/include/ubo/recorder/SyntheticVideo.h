@@ -1,0 +1,35 @@
+#pragma once
+// Pre-encoded picture loops for the synthetic cameras. Encoding 16 cameras live does not fit a small
+// machine, so each camera's loop is encoded once (MPEG-4 Part 2 through libavcodec) and cached on
+// disk; a stream replays it. A loop starts with its only key frame, so every stream starts clean.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ubo::recorder {
+
+struct EncodedLoop {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<uint8_t>> frames; // frame 0 is the key frame
+};
+
+struct LoopSpec {
+    int camera = 0; // 0-15
+    std::string title;
+    int width = 352;
+    int height = 288;
+    int frames = 24;
+};
+
+// Draws frame `index` of a camera's loop into planar 4:2:0 planes (exposed for tests).
+void renderFrame(const LoopSpec& spec, int index, uint8_t* y, int yStride, uint8_t* u, uint8_t* v,
+                 int cStride);
+
+// Loads the loop from cacheDir when it holds one for spec, else encodes it and stores it there
+// (cacheDir empty: no cache). False with a message when libavcodec cannot encode.
+bool loadOrEncodeLoop(const LoopSpec& spec, const std::string& cacheDir, EncodedLoop& out,
+                      std::string& error);
+
+} // namespace ubo::recorder

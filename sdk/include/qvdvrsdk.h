@@ -1,0 +1,222 @@
+#ifndef QVDVRSDK_H
+#define QVDVRSDK_H
+/*
+ * qvdvrsdk: the recorder client library.
+ *
+ * Handles and results are ints: handle -1 means none, result 0 means success, other results are
+ * the DVR_ERR_ codes below. Every function may be called from any thread. While one thread waits
+ * in dvrPeekFrame or dvrGetFrame, another may call dvrStopStream or dvrClose on the same handle:
+ * both return promptly and the waiting call returns an error code.
+ *
+ * Notifications: dvrOpen takes a notification target. The library calls
+ * post(context, WM_DVR_NOTIFY, kind, handle) from a thread of its own; kinds are DVR_NOTIFY_*. For
+ * kind DVR_NOTIFY_EVENT, dvrGetNotify gives the event's code and detail. For the backup kinds 2 and 5
+ * the camera number is in the high 16 bits of the last argument. After dvrClose returns, no further
+ * notification is posted for that handle.
+ */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define WM_DVR_NOTIFY 0x7E8
+
+/* Result codes. */
+#define DVR_OK 0
+#define DVR_ERR_NO_DATA 1000          /* nothing recorded in the asked range */
+#define DVR_ERR_INVALID_ARG 1001      /* bad handle, pointer or argument */
+#define DVR_ERR_CONNECT 1002          /* no route to the recorder, or connection refused */
+#define DVR_ERR_TRANSFER 1003         /* the connection failed while talking */
+#define DVR_ERR_PROTOCOL 1004         /* the peer does not speak this protocol (or a newer version) */
+#define DVR_ERR_USER 1005             /* unknown user ID */
+#define DVR_ERR_PASSWORD 1006         /* wrong password */
+#define DVR_ERR_TOO_MANY_CLIENTS 1007 /* the recorder's client limit is reached */
+#define DVR_ERR_TIMEOUT 1008          /* the recorder did not answer in time */
+#define DVR_ERR_BACKUP_SESSION 1009   /* a backup session of another administrator is running */
+#define DVR_ERR_REFUSED 1010          /* the recorder refuses the stream */
+#define DVR_ERR_CLOSED 1011           /* the connection is closed, or closing */
+#define DVR_ERR_NO_FRAME 1012         /* no frame arrived within the timeout */
+#define DVR_ERR_NOT_SUPPORTED 1013    /* the recorder does not know this request */
+#define DVR_ERR_NO_MEMORY 1014
+#define DVR_ERR_NO_STREAM 1015   /* no stream is playing, or it was stopped while waiting */
+#define DVR_ERR_STREAM_BUSY 1016 /* the recorder refuses the stream: it is in setup */
+#define DVR_ERR_NO_RIGHT 1017    /* the account's group may not do this */
+#define DVR_ERR_LOCKED 1018      /* the setup is locked by another client */
+
+/* Notification kinds (wParam of WM_DVR_NOTIFY). */
+#define DVR_NOTIFY_EVENT 0 /* read dvrGetNotify */
+#define DVR_NOTIFY_INFO 1  /* informational, nothing to read */
+#define DVR_NOTIFY_BACKUP_CHANNEL_DONE 2
+#define DVR_NOTIFY_BACKUP_NETWORK_ERROR 3
+#define DVR_NOTIFY_BACKUP_FAILED 4
+#define DVR_NOTIFY_BACKUP_NO_DATA 5
+#define DVR_NOTIFY_STREAM_ERROR 6 /* the stream stalled or a frame could not be decoded */
+
+/* Event codes of dvrGetNotify. */
+#define DVR_EVENT_CLOSED 101      /* the recorder closed the connection; detail says why */
+#define DVR_EVENT_SETUP_TAKEN 104 /* the recorder's administrator took over setup */
+#define DVR_EVENT_TITLES_CHANGED 106
+#define DVR_EVENT_CAMERAS_CHANGED 107
+#define DVR_EVENT_ZONE_CHANGED 110
+
+/* Frame kinds. */
+#define DVR_FRAME_VIDEO 1
+#define DVR_FRAME_AUDIO 10
+#define DVR_AUDIO_FRAME_BYTES 8160
+#define DVR_MAX_VIDEO_BYTES (704 * 576 * 3 / 2)
+#define DVR_FORMAT_YUV420 4
+
+#define DVR_MAX_CAMERAS 16
+#define DVR_MAX_LOG_ENTRIES 100
+
+typedef struct DvrNotifyTarget {
+    void (*post)(void* context, unsigned message, unsigned wParam, long lParam);
+    void* context;
+} DvrNotifyTarget;
+
+/* A recorder's date-time: wall-clock fields under its zone pair (zone A: minutes east of UTC,
+ * zone B: daylight-saving minutes). Unset fields are 0xFFFF / 0xFF. */
+typedef struct _sDVR_DTIME {
+    uint16_t year;
+    uint16_t reserved0;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    int32_t zoneA;
+    int32_t zoneB;
+    uint8_t second;
+    uint8_t reserved1[3];
+} _sDVR_DTIME;
+
+typedef struct _sDVR_FRAME_HEADER {
+    uint8_t camera;
+    uint8_t kind; /* DVR_FRAME_VIDEO or DVR_FRAME_AUDIO */
+    uint8_t reserved0[2];
+    uint16_t width;
+    uint16_t height;
+    uint32_t length; /* bytes dvrGetFrame writes */
+    _sDVR_DTIME time;
+    uint32_t sequence; /* per camera and stream */
+    uint32_t stream;
+    uint8_t flags; /* bit 0: key frame */
+    uint8_t reserved1[3];
+} _sDVR_FRAME_HEADER;
+
+typedef struct _sDVR_NOTIFY {
+    int32_t code;
+    int32_t detail; /* high 16 bits kind, low 16 bits reason */
+} _sDVR_NOTIFY;
+
+typedef struct _sDVR_LOG_ENTRY {
+    _sDVR_DTIME time;
+    int32_t camera; /* low 4 bits */
+    uint16_t kind;
+    uint16_t code;
+    uint16_t subCode;
+    uint8_t extra;
+    uint8_t reserved[73];
+} _sDVR_LOG_ENTRY;
+
+typedef struct _sDVR_LOG_BUFFER {
+    uint32_t magic;
+    uint32_t capacity;
+    int32_t count;
+    _sDVR_LOG_ENTRY entries[DVR_MAX_LOG_ENTRIES];
+} _sDVR_LOG_BUFFER;
+
+typedef struct _sDVR_CAMERA_ENTRY {
+    char title[13]; /* NUL-terminated */
+    uint8_t covert;
+} _sDVR_CAMERA_ENTRY;
+
+typedef struct _sDVR_CAMERA_INFO {
+    uint32_t cameraCount;
+    uint32_t standard; /* 0 NTSC, 1 PAL */
+    uint32_t reserved;
+    _sDVR_CAMERA_ENTRY cameras[DVR_MAX_CAMERAS];
+} _sDVR_CAMERA_INFO;
+
+int dvrSocketStartUp(void);
+int dvrSocketCleanUp(void);
+
+/* Logs in; returns a handle, or -1 with the reason in dvrGetLastError(-1) (per calling thread).
+ * target may be null (no notifications); its content is copied. */
+int dvrOpen(const char* address, int port, const char* user, const char* password,
+            const DvrNotifyTarget* target, int timeoutMs);
+int dvrGetLastError(int handle);
+int dvrClose(int handle);
+
+int dvrGetDvrVersion(int handle, int* modelCode, int reserved);
+int dvrGetAccountGroup(int handle, int* group);
+/* The block stays owned by the library and valid until dvrClose; each call refreshes it. */
+int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info);
+int dvrGetTimezone(int handle, int32_t zone[2]);
+int dvrGetCurrentTime(int handle, int64_t* utcSeconds);
+int dvrGetCurrentDTime(int handle, _sDVR_DTIME* now);
+
+int dvrPlayLiveStream(int handle, unsigned cameraMask, uint16_t audioCamera, int reserved);
+/* direction 1 forward, 0 backward; speed 1, 2, 4 ... 64. */
+int dvrPlaySearchStream(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsigned cameraMask,
+                        int direction, int speed, int reserved);
+int dvrStopStream(int handle);
+
+/* Waits up to timeoutMs for a frame and describes the oldest one without taking it. */
+int dvrPeekFrame(int handle, _sDVR_FRAME_HEADER* header, int timeoutMs);
+/* Takes the frame the last dvrPeekFrame described (or the oldest one) into buffer: video as planar
+ * 4:2:0, 480- and 576-line pictures with their two fields stacked; audio as 8160 bytes of mu-law.
+ * buffer must hold header->length bytes of the peeked frame: at most DVR_MAX_VIDEO_BYTES for video,
+ * DVR_AUDIO_FRAME_BYTES for audio. format must be DVR_FORMAT_YUV420; wait is ignored. */
+int dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int wait, int timeoutMs);
+
+int dvrGetNotify(int handle, _sDVR_NOTIFY* notify);
+
+/* Log entries with from <= time <= to whose kind is in kindMask, in time order, at most
+ * maxEntries (1 to 100). The buffer is the library's: free it once with dvrFreeMemory. */
+int dvrGetLog(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsigned kindMask, int reserved,
+              _sDVR_LOG_BUFFER** buffer, int maxEntries);
+int dvrFreeMemory(void* buffer);
+
+/* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
+typedef struct DvrStats {
+    uint64_t framesDelivered; /* taken with dvrGetFrame */
+    uint64_t framesDropped;   /* dropped because the caller fell behind */
+    uint64_t decodeErrors;
+    uint64_t ageSumUs; /* sum and maximum of the time from a frame's arrival to its dvrGetFrame */
+    uint64_t ageMaxUs;
+} DvrStats;
+int dvrGetStats(int handle, DvrStats* stats);
+
+/* The meaning of a result code in words (not part of the Windows library; used by tools). */
+const char* dvrErrorText(int code);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+static_assert(sizeof(_sDVR_DTIME) == 20, "_sDVR_DTIME is 20 bytes");
+static_assert(offsetof(_sDVR_DTIME, month) == 4 && offsetof(_sDVR_DTIME, minute) == 7, "_sDVR_DTIME layout");
+static_assert(offsetof(_sDVR_DTIME, zoneA) == 8 && offsetof(_sDVR_DTIME, zoneB) == 12, "_sDVR_DTIME layout");
+static_assert(offsetof(_sDVR_DTIME, second) == 16, "_sDVR_DTIME layout");
+static_assert(sizeof(_sDVR_FRAME_HEADER) == 44, "frame header is 44 bytes");
+static_assert(offsetof(_sDVR_FRAME_HEADER, width) == 4 && offsetof(_sDVR_FRAME_HEADER, height) == 6,
+              "frame header layout");
+static_assert(offsetof(_sDVR_FRAME_HEADER, length) == 8 && offsetof(_sDVR_FRAME_HEADER, time) == 12,
+              "frame header layout");
+static_assert(sizeof(_sDVR_NOTIFY) == 8, "notification is 8 bytes");
+static_assert(sizeof(_sDVR_LOG_ENTRY) == 104, "log entry is 104 bytes");
+static_assert(offsetof(_sDVR_LOG_ENTRY, camera) == 20 && offsetof(_sDVR_LOG_ENTRY, kind) == 24,
+              "log entry layout");
+static_assert(offsetof(_sDVR_LOG_ENTRY, code) == 26 && offsetof(_sDVR_LOG_ENTRY, subCode) == 28 &&
+                  offsetof(_sDVR_LOG_ENTRY, extra) == 30,
+              "log entry layout");
+static_assert(offsetof(_sDVR_LOG_BUFFER, count) == 8 && offsetof(_sDVR_LOG_BUFFER, entries) == 12,
+              "log buffer layout");
+static_assert(sizeof(_sDVR_CAMERA_ENTRY) == 14, "camera entry is 14 bytes");
+static_assert(offsetof(_sDVR_CAMERA_INFO, cameras) == 12 && sizeof(_sDVR_CAMERA_INFO) == 12 + 16 * 14,
+              "camera info layout");
+#endif
+
+#endif /* QVDVRSDK_H */

@@ -1,0 +1,113 @@
+#pragma once
+// One logged-in connection to a recorder: the object behind an SDK handle.
+//
+// Threads: the receiver thread (started by login) reads every message, completes requests,
+// decodes frames into the frame queue and posts notifications; the caller's threads send
+// requests and wait for their replies. Fields and their guards:
+//   fd_            set before the receiver starts; shut down (not closed) by close(), closed by
+//                  the destructor
+//   writeMutex_    serialises sends
+//   mutex_         guards pending_, notifies_, cameraInfo_ writes, lost_/closing_ transitions
+//   frames_        has its own lock
+//   receiver-only: reader_, decoders_, acceptStream_ writes, stall timing
+#include "FrameQueue.h"
+#include "VideoDecoder.h"
+#include "qvdvrsdk.h"
+#include "ubo/protocol/Messages.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qvdvr {
+
+class DvrConnection : public std::enable_shared_from_this<DvrConnection> {
+public:
+    DvrConnection(int handle, const DvrNotifyTarget* target);
+    ~DvrConnection();
+
+    // Connects and logs in; DVR_OK or the login's error code. Starts the receiver on success.
+    int open(const char* address, int port, const char* user, const char* password, int timeoutMs);
+    // Stops the receiver (joining it unless called on it) and fails every waiter.
+    void close();
+
+    int handle() const { return handle_; }
+    int model() const { return model_; }
+    int group() const { return group_; }
+
+    int getClock(ubo::proto::ClockReply& out);
+    int getCameraInfo(_sDVR_CAMERA_INFO** out);
+    int playLive(unsigned mask, uint16_t audioCamera);
+    int playSearch(const _sDVR_DTIME& from, const _sDVR_DTIME& to, unsigned mask, int direction, int speed);
+    int stopStream();
+    int getLog(const _sDVR_DTIME& from, const _sDVR_DTIME& to, unsigned kindMask, int maxEntries,
+               _sDVR_LOG_BUFFER** out);
+    int getNotify(_sDVR_NOTIFY* out);
+    FrameQueue& frames() { return frames_; }
+    void stats(DvrStats& out);
+
+    std::atomic<int> lastError{0};
+
+private:
+    struct Pending {
+        uint16_t type = 0;
+        bool startsStream = false;
+        bool done = false;
+        uint32_t result = 0;
+        std::vector<uint8_t> body;
+    };
+
+    int request(ubo::proto::MsgType type, bool startsStream,
+                const std::function<void(std::vector<uint8_t>&, uint32_t)>& encode,
+                std::vector<uint8_t>& body, int timeoutMs = 10000);
+    bool send(const std::vector<uint8_t>& msg);
+    void receiverLoop();
+    bool dispatch(uint16_t type, std::span<const uint8_t> payload);
+    void onVideo(const ubo::proto::VideoFrame& f);
+    void onAudio(const ubo::proto::AudioFrame& f);
+    void lost();
+    void notify(unsigned kind, long lParam);
+    void queueEvent(int32_t code, int32_t detail);
+    void streamError();
+    void beginStream();
+
+    const int handle_;
+    DvrNotifyTarget target_{};
+    int fd_ = -1;
+    int model_ = 0;
+    int group_ = 0;
+    int cameras_ = 0;
+    std::thread receiver_;
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> lost_{false};
+    std::atomic<uint32_t> nextRequest_{1};
+
+    std::mutex writeMutex_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::map<uint32_t, Pending> pending_;
+    std::deque<_sDVR_NOTIFY> notifies_;
+    bool closeNotified_ = false;
+    _sDVR_CAMERA_INFO cameraInfo_{};
+
+    FrameQueue frames_;
+    std::atomic<uint32_t> acceptStream_{0}; // frames of this stream id are taken; 0 none
+    std::atomic<uint64_t> decodeErrors_{0};
+
+    // Receiver thread only.
+    ubo::proto::MessageReader reader_;
+    VideoDecoder decoders_[ubo::proto::kMaxCameras];
+    bool decoderReady_[ubo::proto::kMaxCameras] = {};
+    uint32_t decoderStream_[ubo::proto::kMaxCameras] = {};
+    std::atomic<int64_t> lastFrameNs_{0}; // steady clock; written by receiver and by stream starts
+    std::chrono::steady_clock::time_point lastStreamError_{};
+};
+
+} // namespace qvdvr

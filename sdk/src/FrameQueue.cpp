@@ -1,0 +1,143 @@
+#include "FrameQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qvdvr {
+
+FrameQueue::FrameQueue(int capacity) : slots_(static_cast<size_t>(capacity)) {
+    for (int i = capacity - 1; i >= 0; --i)
+        free_.push_back(i);
+}
+
+int FrameQueue::acquire() {
+    std::lock_guard lock(mutex_);
+    if (!free_.empty()) {
+        int i = free_.back();
+        free_.pop_back();
+        return i;
+    }
+    // Full: the oldest frame the caller has not pinned makes room.
+    for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+        if (*it == pinned_)
+            continue;
+        int i = *it;
+        queued_.erase(it);
+        ++stats_.framesDropped;
+        return i;
+    }
+    return -1;
+}
+
+void FrameQueue::publish(int i) {
+    {
+        std::lock_guard lock(mutex_);
+        slots_[static_cast<size_t>(i)].arrival = std::chrono::steady_clock::now();
+        queued_.push_back(i);
+    }
+    cv_.notify_all();
+}
+
+void FrameQueue::discard(int i) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(i);
+}
+
+void FrameQueue::setActive(bool active) {
+    {
+        std::lock_guard lock(mutex_);
+        active_ = active;
+    }
+    cv_.notify_all();
+}
+
+void FrameQueue::clear() {
+    {
+        std::lock_guard lock(mutex_);
+        for (int i : queued_)
+            free_.push_back(i);
+        queued_.clear();
+        pinned_ = -1;
+        active_ = false;
+        ++epoch_;
+    }
+    cv_.notify_all();
+}
+
+void FrameQueue::close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        ++epoch_;
+    }
+    cv_.notify_all();
+}
+
+int FrameQueue::wait(std::unique_lock<std::mutex>& lock, int timeoutMs) {
+    const uint64_t epoch = epoch_;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    for (;;) {
+        if (closed_)
+            return DVR_ERR_CLOSED;
+        if (epoch_ != epoch)
+            return DVR_ERR_NO_STREAM;
+        if (!queued_.empty())
+            return DVR_OK;
+        if (!active_)
+            return DVR_ERR_NO_STREAM;
+        if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && queued_.empty() && !closed_ &&
+            epoch_ == epoch)
+            return DVR_ERR_NO_FRAME;
+    }
+}
+
+int FrameQueue::peek(_sDVR_FRAME_HEADER* header, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    int rc = wait(lock, timeoutMs);
+    if (rc != DVR_OK)
+        return rc;
+    pinned_ = queued_.front();
+    *header = slots_[static_cast<size_t>(pinned_)].header;
+    return DVR_OK;
+}
+
+int FrameQueue::take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    int rc = wait(lock, timeoutMs);
+    if (rc != DVR_OK)
+        return rc;
+    int i = queued_.front();
+    if (pinned_ >= 0) {
+        auto it = std::find(queued_.begin(), queued_.end(), pinned_);
+        if (it != queued_.end()) {
+            i = *it;
+            queued_.erase(it);
+        } else {
+            queued_.pop_front();
+        }
+    } else {
+        queued_.pop_front();
+    }
+    pinned_ = -1;
+    FrameSlot& s = slots_[static_cast<size_t>(i)];
+    const uint64_t age = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - s.arrival)
+            .count());
+    ++stats_.framesDelivered;
+    stats_.ageSumUs += age;
+    stats_.ageMaxUs = std::max(stats_.ageMaxUs, age);
+    lock.unlock(); // the slot is out of every list: copy without holding up the receiver
+    *header = s.header;
+    std::memcpy(buffer, s.data.data(), s.header.length);
+    lock.lock();
+    free_.push_back(i);
+    return DVR_OK;
+}
+
+void FrameQueue::stats(DvrStats& out) {
+    std::lock_guard lock(mutex_);
+    out = stats_;
+}
+
+} // namespace qvdvr

@@ -1,0 +1,66 @@
+#pragma once
+// The bounded queue of decoded frames of one connection. The receiver thread fills free slots and
+// publishes them; the caller's threads peek and take them. When no slot is free the oldest queued
+// frame is dropped (unless a peek pinned it), so latency never grows without bound. Slot buffers
+// grow to the largest frame seen and are then reused: no allocation per frame in steady state.
+//
+// Every field is guarded by mutex_; a slot being filled (by the receiver) or read (by dvrGetFrame)
+// is out of every list, so its buffer is used without the lock.
+
+#include "qvdvrsdk.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace qvdvr {
+
+struct FrameSlot {
+    _sDVR_FRAME_HEADER header{};
+    std::vector<uint8_t> data;
+    std::chrono::steady_clock::time_point arrival;
+};
+
+class FrameQueue {
+public:
+    explicit FrameQueue(int capacity = 24);
+
+    // Receiver side.
+    int acquire(); // a slot to fill; -1 when every slot is busy
+    FrameSlot& slot(int i) { return slots_[static_cast<size_t>(i)]; }
+    void publish(int i);
+    void discard(int i); // an acquired slot that was not filled
+
+    // Stream state: frames are waited for only while a stream is active.
+    void setActive(bool active);
+    // Drops everything queued and wakes every waiter with DVR_ERR_NO_STREAM.
+    void clear();
+    // Wakes every waiter with DVR_ERR_CLOSED, now and from here on.
+    void close();
+
+    // Caller side: DVR_OK, DVR_ERR_NO_FRAME (timeout), DVR_ERR_NO_STREAM, DVR_ERR_CLOSED.
+    int peek(_sDVR_FRAME_HEADER* header, int timeoutMs);
+    int take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs);
+
+    void stats(DvrStats& out);
+
+private:
+    // Waits for a queued frame; returns DVR_OK with the lock held on one.
+    int wait(std::unique_lock<std::mutex>& lock, int timeoutMs);
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<FrameSlot> slots_;
+    std::vector<int> free_;
+    std::deque<int> queued_;
+    int pinned_ = -1; // slot described by the last peek
+    bool active_ = false;
+    bool closed_ = false;
+    uint64_t epoch_ = 0; // bumped by clear(): waiters from before give up
+    DvrStats stats_{};
+};
+
+} // namespace qvdvr

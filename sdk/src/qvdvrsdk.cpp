@@ -1,0 +1,302 @@
+// The C entry points: a table of handles to connections. Each call takes its own reference to the
+// connection, so dvrClose on one thread never frees what a call on another thread still uses.
+
+#include "qvdvrsdk.h"
+
+#include "DvrConnection.h"
+#include "qvXTime.h"
+#include "ubo/protocol/CivilTime.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace qvdvr {
+uint32_t logBufferMagic();
+}
+
+namespace {
+
+using qvdvr::DvrConnection;
+
+constexpr int kMaxHandle = 0x7FFF; // handles share lParam with a camera number in its high 16 bits
+
+std::mutex tableMutex;
+std::map<int, std::shared_ptr<DvrConnection>> table; // guarded by tableMutex
+int nextHandle = 1;                                  // guarded by tableMutex
+thread_local int lastOpenError = 0;
+
+std::shared_ptr<DvrConnection> find(int handle) {
+    std::lock_guard lock(tableMutex);
+    auto it = table.find(handle);
+    return it == table.end() ? nullptr : it->second;
+}
+
+int reserveHandle() {
+    std::lock_guard lock(tableMutex);
+    for (int tries = 0; tries < kMaxHandle; ++tries) {
+        int h = nextHandle;
+        nextHandle = nextHandle >= kMaxHandle ? 1 : nextHandle + 1;
+        if (!table.count(h)) {
+            table[h] = nullptr; // reserved until the login ends
+            return h;
+        }
+    }
+    return -1;
+}
+
+int finish(const std::shared_ptr<DvrConnection>& c, int rc) {
+    if (c && rc != DVR_OK)
+        c->lastError = rc;
+    return rc;
+}
+
+} // namespace
+
+extern "C" {
+
+int dvrSocketStartUp(void) {
+    // Writes to a peer that went away must fail, not end the process.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        if (sigaction(SIGPIPE, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
+    });
+    return DVR_OK;
+}
+
+int dvrSocketCleanUp(void) {
+    return DVR_OK;
+}
+
+int dvrOpen(const char* address, int port, const char* user, const char* password,
+            const DvrNotifyTarget* target, int timeoutMs) {
+    if (!address || !user || !password || port <= 0 || port > 65535) {
+        lastOpenError = !address || port <= 0 || port > 65535 ? DVR_ERR_CONNECT : DVR_ERR_INVALID_ARG;
+        return -1;
+    }
+    if (timeoutMs <= 0)
+        timeoutMs = 5000;
+    const int handle = reserveHandle();
+    if (handle < 0) {
+        lastOpenError = DVR_ERR_NO_MEMORY;
+        return -1;
+    }
+    auto c = std::make_shared<DvrConnection>(handle, target);
+    const int rc = c->open(address, port, user, password, timeoutMs);
+    std::lock_guard lock(tableMutex);
+    if (rc != DVR_OK) {
+        table.erase(handle);
+        lastOpenError = rc;
+        return -1;
+    }
+    table[handle] = c;
+    lastOpenError = DVR_OK;
+    return handle;
+}
+
+int dvrGetLastError(int handle) {
+    if (handle == -1)
+        return lastOpenError;
+    auto c = find(handle);
+    return c ? c->lastError.load() : DVR_ERR_INVALID_ARG;
+}
+
+int dvrClose(int handle) {
+    std::shared_ptr<DvrConnection> c;
+    {
+        std::lock_guard lock(tableMutex);
+        auto it = table.find(handle);
+        if (it == table.end() || !it->second)
+            return DVR_ERR_INVALID_ARG;
+        c = std::move(it->second);
+        table.erase(it);
+    }
+    c->close();
+    return DVR_OK;
+}
+
+int dvrGetDvrVersion(int handle, int* modelCode, int) {
+    auto c = find(handle);
+    if (!c || !modelCode)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    *modelCode = c->model();
+    return DVR_OK;
+}
+
+int dvrGetAccountGroup(int handle, int* group) {
+    auto c = find(handle);
+    if (!c || !group)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    *group = c->group();
+    return DVR_OK;
+}
+
+int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info) {
+    auto c = find(handle);
+    if (!c || !info)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->getCameraInfo(info));
+}
+
+int dvrGetTimezone(int handle, int32_t zone[2]) {
+    auto c = find(handle);
+    if (!c || !zone)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    ubo::proto::ClockReply clock;
+    int rc = c->getClock(clock);
+    if (rc == DVR_OK) {
+        zone[0] = clock.zoneA;
+        zone[1] = clock.zoneB;
+    }
+    return finish(c, rc);
+}
+
+int dvrGetCurrentTime(int handle, int64_t* utcSeconds) {
+    auto c = find(handle);
+    if (!c || !utcSeconds)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    ubo::proto::ClockReply clock;
+    int rc = c->getClock(clock);
+    if (rc == DVR_OK)
+        *utcSeconds = clock.utcSeconds;
+    return finish(c, rc);
+}
+
+int dvrGetCurrentDTime(int handle, _sDVR_DTIME* now) {
+    auto c = find(handle);
+    if (!c || !now)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    ubo::proto::ClockReply clock;
+    int rc = c->getClock(clock);
+    if (rc == DVR_OK) {
+        qvXTime t;
+        t.setTimezone(clock.zoneA, clock.zoneB);
+        t.setTime(clock.utcSeconds);
+        t.toDTime(now);
+    }
+    return finish(c, rc);
+}
+
+int dvrPlayLiveStream(int handle, unsigned cameraMask, uint16_t audioCamera, int) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->playLive(cameraMask, audioCamera));
+}
+
+int dvrPlaySearchStream(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsigned cameraMask,
+                        int direction, int speed, int) {
+    auto c = find(handle);
+    if (!c || !from || !to)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->playSearch(*from, *to, cameraMask, direction, speed));
+}
+
+int dvrStopStream(int handle) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->stopStream());
+}
+
+int dvrPeekFrame(int handle, _sDVR_FRAME_HEADER* header, int timeoutMs) {
+    auto c = find(handle);
+    if (!c || !header)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->frames().peek(header, timeoutMs));
+}
+
+int dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int, int timeoutMs) {
+    auto c = find(handle);
+    if (!c || !buffer || !header || format != DVR_FORMAT_YUV420)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->frames().take(buffer, header, timeoutMs));
+}
+
+int dvrGetNotify(int handle, _sDVR_NOTIFY* notify) {
+    auto c = find(handle);
+    if (!c || !notify)
+        return DVR_ERR_INVALID_ARG;
+    return c->getNotify(notify);
+}
+
+int dvrGetLog(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsigned kindMask, int,
+              _sDVR_LOG_BUFFER** buffer, int maxEntries) {
+    auto c = find(handle);
+    if (!c || !from || !to || !buffer)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    *buffer = nullptr;
+    return finish(c, c->getLog(*from, *to, kindMask, maxEntries, buffer));
+}
+
+int dvrFreeMemory(void* buffer) {
+    if (!buffer)
+        return DVR_ERR_INVALID_ARG;
+    auto* b = static_cast<_sDVR_LOG_BUFFER*>(buffer);
+    if (b->magic != qvdvr::logBufferMagic())
+        return DVR_ERR_INVALID_ARG;
+    b->magic = 0;
+    std::free(b);
+    return DVR_OK;
+}
+
+int dvrGetStats(int handle, DvrStats* stats) {
+    auto c = find(handle);
+    if (!c || !stats)
+        return DVR_ERR_INVALID_ARG;
+    c->stats(*stats);
+    return DVR_OK;
+}
+
+const char* dvrErrorText(int code) {
+    switch (code) {
+    case DVR_OK:
+        return "success";
+    case DVR_ERR_NO_DATA:
+        return "nothing recorded or pending";
+    case DVR_ERR_INVALID_ARG:
+        return "invalid handle or argument";
+    case DVR_ERR_CONNECT:
+        return "cannot connect: wrong address or port, or the recorder is not running";
+    case DVR_ERR_TRANSFER:
+        return "the connection failed while transferring data";
+    case DVR_ERR_PROTOCOL:
+        return "the peer does not speak the recorder protocol";
+    case DVR_ERR_USER:
+        return "unknown user ID";
+    case DVR_ERR_PASSWORD:
+        return "wrong password";
+    case DVR_ERR_TOO_MANY_CLIENTS:
+        return "the recorder's maximum number of remote connections is reached";
+    case DVR_ERR_TIMEOUT:
+        return "the recorder did not answer in time";
+    case DVR_ERR_BACKUP_SESSION:
+        return "a backup session of another administrator is in progress";
+    case DVR_ERR_REFUSED:
+        return "the recorder refused the stream";
+    case DVR_ERR_CLOSED:
+        return "the connection is closed";
+    case DVR_ERR_NO_FRAME:
+        return "no frame arrived in time";
+    case DVR_ERR_NOT_SUPPORTED:
+        return "the recorder does not support this request";
+    case DVR_ERR_NO_MEMORY:
+        return "out of memory or handles";
+    case DVR_ERR_NO_STREAM:
+        return "no stream is playing";
+    case DVR_ERR_STREAM_BUSY:
+        return "the recorder refused the stream: it is busy with setup";
+    case DVR_ERR_NO_RIGHT:
+        return "the account may not do this";
+    case DVR_ERR_LOCKED:
+        return "the setup is locked by another client";
+    default:
+        return "unknown error";
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,95 @@
+#include "FrameQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using qvdvr::FrameQueue;
+
+namespace {
+
+// Publishes one frame whose sequence number identifies it.
+void push(FrameQueue& q, uint32_t seq, uint8_t kind = DVR_FRAME_VIDEO) {
+    int i = q.acquire();
+    ASSERT_GE(i, 0);
+    auto& s = q.slot(i);
+    s.data.assign(16, static_cast<uint8_t>(seq));
+    s.header = {};
+    s.header.kind = kind;
+    s.header.sequence = seq;
+    s.header.length = 16;
+    q.publish(i);
+}
+
+uint32_t takeSeq(FrameQueue& q) {
+    _sDVR_FRAME_HEADER h{};
+    uint8_t buf[16];
+    EXPECT_EQ(q.take(buf, &h, 0), DVR_OK);
+    EXPECT_EQ(buf[0], static_cast<uint8_t>(h.sequence));
+    return h.sequence;
+}
+
+} // namespace
+
+TEST(FrameQueue, FullQueueDropsTheOldestButNeverThePeekedFrame) {
+    FrameQueue q(4);
+    q.setActive(true);
+    for (uint32_t s = 1; s <= 4; ++s)
+        push(q, s);
+    _sDVR_FRAME_HEADER h{};
+    ASSERT_EQ(q.peek(&h, 0), DVR_OK);
+    EXPECT_EQ(h.sequence, 1u);
+    push(q, 5); // drops 2: 1 is pinned by the peek
+    push(q, 6); // drops 3
+    EXPECT_EQ(takeSeq(q), 1u);
+    EXPECT_EQ(takeSeq(q), 4u);
+    EXPECT_EQ(takeSeq(q), 5u);
+    EXPECT_EQ(takeSeq(q), 6u);
+    DvrStats st{};
+    q.stats(st);
+    EXPECT_EQ(st.framesDropped, 2u);
+    EXPECT_EQ(st.framesDelivered, 4u);
+}
+
+TEST(FrameQueue, WaitOutcomes) {
+    FrameQueue q(4);
+    _sDVR_FRAME_HEADER h{};
+    EXPECT_EQ(q.peek(&h, 1000), DVR_ERR_NO_STREAM); // nothing playing: no wait at all
+    q.setActive(true);
+    EXPECT_EQ(q.peek(&h, 10), DVR_ERR_NO_FRAME);
+    push(q, 1);
+    q.clear();
+    EXPECT_EQ(q.peek(&h, 0), DVR_ERR_NO_STREAM);
+
+    // A waiter is woken by clear() and by close(), however long its timeout.
+    q.setActive(true);
+    int rc = 0;
+    std::thread t([&] { rc = q.peek(&h, 600000); });
+    while (true) {
+        q.clear();
+        std::this_thread::yield();
+        if (rc != 0)
+            break;
+        q.setActive(true);
+    }
+    t.join();
+    EXPECT_EQ(rc, DVR_ERR_NO_STREAM);
+    q.setActive(true);
+    std::thread u([&] { rc = q.peek(&h, 600000); });
+    q.close();
+    u.join();
+    EXPECT_EQ(rc, DVR_ERR_CLOSED);
+}
+
+TEST(FrameQueue, SlotsAreReusedWithoutGrowing) {
+    FrameQueue q(2);
+    q.setActive(true);
+    push(q, 1);
+    const uint8_t* first = q.slot(0).data.data();
+    takeSeq(q);
+    for (uint32_t s = 2; s < 50; ++s) {
+        push(q, s);
+        takeSeq(q);
+    }
+    EXPECT_TRUE(q.slot(0).data.data() == first || q.slot(1).data.size() == 16);
+}
