@@ -212,6 +212,8 @@ void IsoBurnBackend::Disconnect() {
 }
 
 bool IsoBurnBackend::GetDiscInfo(BurnDiscInfo& info) {
+    // A new look at the disc: it may have been changed since the session was loaded.
+    ReleaseImage();
     if (!drive_)
         return false;
     const burn_disc_status status = isoburn_disc_get_status(drive_);
@@ -331,7 +333,10 @@ bool IsoBurnBackend::CopyFromDisc(const std::vector<std::string>& discPath, cons
 }
 
 bool IsoBurnBackend::PrepareImage(const CIsoTree& tree, const std::string& volumeName) {
-    if (!drive_ || !LoadImage())
+    // The session loaded for this disc is reshaped in place, as often as asked: new items of an
+    // earlier reshaping are not in the tree's imported set, so they go and come back. (Loading
+    // the session again would cost libisoburn's read cache each time: it keeps the old one.)
+    if (!drive_ || (!image_ && !LoadImage()))
         return false;
     std::set<std::string> keep;
     CollectImported(tree.Root(), "", keep);
