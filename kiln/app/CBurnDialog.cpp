@@ -125,6 +125,8 @@ void CBurnDialog::OnStartBurn() {
 }
 
 void CBurnDialog::OnBurnFinished() {
+    // finished() comes just before the thread is done; it ends at once after it.
+    worker_->wait();
     switch (worker_->outcome) {
     case BurnProcedure::Outcome::Success:
         OnOk();
