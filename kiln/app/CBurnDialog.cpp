@@ -52,7 +52,7 @@ private:
 
 CBurnDialog::CBurnDialog(QWidget* parent)
     : QDialog(parent), config_(KilnConfig::Load(KilnConfig::IniPath())), registry_(KilnConfig::IniPath()),
-      ui_(this), workFolder_(QDir::temp().filePath(QStringLiteral("kiln-XXXXXX"))) {
+      ui_(this) {
     setWindowTitle(QString::fromUtf8(kBurnDialogTemplate.caption));
     // Caption without a system menu or close button; shown in the task bar. Top-most from the
     // start: changing the flags of a shown window would hide it, and hiding ends a modal run.
@@ -115,7 +115,12 @@ void CBurnDialog::OnStartBurn() {
         return; // idle until OK
 
     BurnProcedure::Options options;
-    options.workFolder = QFile::encodeName(workFolder_.path()).toStdString();
+    options.workFolder = [this]() -> std::string {
+        if (!workFolder_)
+            workFolder_ =
+                std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kiln-XXXXXX")));
+        return workFolder_->isValid() ? QFile::encodeName(workFolder_->path()).toStdString() : std::string();
+    };
     options.recorderBackupFolder = config_.recorderBackupFolder;
     options.endWaitMs = endWaitMs_;
     worker_ =

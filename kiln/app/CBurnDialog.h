@@ -85,7 +85,9 @@ private:
     BurnJobList jobs_;
     std::atomic<bool> abortFlag_{false};
     DialogBurnUi ui_;
-    QTemporaryDir workFolder_;
+    // Made by the burn worker when it first merges a description file; removed with the window,
+    // after the worker has ended.
+    std::unique_ptr<QTemporaryDir> workFolder_;
     std::FILE* burnLog_ = nullptr;
     int endWaitMs_ = 2000;
 

@@ -271,13 +271,16 @@ void BurnProcedure::AddJobToTree(BurnJob& job) {
         return;
     }
     const std::string source = ToLowerAscii(job.sourcePath);
-    if (ContainsAfterFirst(source, "descrptmulti.ini") || ContainsAfterFirst(source, "descrptcd.ini")) {
+    const bool description =
+        ContainsAfterFirst(source, "descrptmulti.ini") || ContainsAfterFirst(source, "descrptcd.ini");
+    const std::string workFolder = description && options_.workFolder ? options_.workFolder() : std::string();
+    if (!workFolder.empty()) {
         std::vector<std::string> discCopy = actualPath;
         const IsoItem* onDisc = matched == folderCount && deepest ? deepest->FindChild(fileName) : nullptr;
         discCopy.push_back(onDisc ? onDisc->name : fileName);
         const bool importedCopy = onDisc && onDisc->imported && !onDisc->directory;
         const std::string merged = MergeDescriptionFiles(
-            options_.workFolder, job.sourcePath,
+            workFolder, job.sourcePath,
             [&](const std::string& local) { return importedCopy && backend_.CopyFromDisc(discCopy, local); },
             descriptionFilePath_);
         CopyFileOver(merged, job.sourcePath);

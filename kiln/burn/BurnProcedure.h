@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <string>
 
 class BurnJobList;
@@ -26,7 +27,8 @@ public:
     };
 
     struct Options {
-        std::string workFolder;           // description-file merging ("C:\temp" of old)
+        // Private folder for merging description files, made on first use; empty: no merging.
+        std::function<std::string()> workFolder;
         std::string recorderBackupFolder; // receives a full disc's description file
         int endWaitMs = 2000;             // pause between the burn and the result
     };

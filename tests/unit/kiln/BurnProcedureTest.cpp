@@ -45,7 +45,7 @@ protected:
         IsoBurnBackend backend({drive}, capacityMb);
         abort_ = false;
         BurnProcedure::Options options;
-        options.workFolder = (dir_ / "work").string();
+        options.workFolder = [this] { return (dir_ / "work").string(); };
         options.endWaitMs = 0;
         BurnProcedure procedure(backend, ui, registry_, jobs, abort_, options);
         auto outcome = procedure.Run("BACKUP");
