@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/HappensBefore.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct RecorderEntry;
 
@@ -45,6 +48,13 @@ inline void PostToHost(QObject* context, IConnectionHost* host,
                        std::function<void(IConnectionHost&)> request) {
     if (!context || !host)
         return;
+    auto shared = std::make_shared<std::function<void(IConnectionHost&)>>(std::move(request));
+    AnnounceHandOver(shared.get());
     QMetaObject::invokeMethod(
-        context, [host, request = std::move(request)] { request(*host); }, Qt::QueuedConnection);
+        context,
+        [host, shared] {
+            AnnounceTakeOver(shared.get());
+            (*shared)(*host);
+        },
+        Qt::QueuedConnection);
 }
