@@ -3,13 +3,18 @@
 #include "ClientBitmaps.h"
 #include "ClientStrings.h"
 #include "ClientTemplates.h"
+#include "MainToolbarButtons.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
 #include "app/CMessageThread.h"
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "controls/CColorStatic.h"
+#include "controls/CHoverButton.h"
 #include "controls/CMessageBox.h"
+#include "controls/CSliderCtrlEx.h"
+#include "controls/ClientControlFactory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,16 +33,6 @@ constexpr int kClockPeriodMs = 1000;
 
 WinRect ToWinRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void SetBackground(QWidget* w, const QColor& colour) {
-    if (!w)
-        return;
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    pal.setColor(QPalette::Button, colour);
-    w->setPalette(pal);
 }
 
 // Buttons whose state the modes set: the mode buttons and the playback controls.
@@ -92,6 +87,7 @@ void CMainDialog::BuildControls() {
 
     TemplateBuilder builder;
     builder.SetBitmapLoader(&ClientBitmaps::Load);
+    builder.SetFactory(&ClientControlFactory::Create);
     m_controls = builder.Build(kMainDialogTemplate, m_client);
 
     for (int id : kToolbarButtons) {
@@ -157,14 +153,18 @@ bool CMainDialog::OnInitDialog() {
     m_state.SetMode(ViewMode::Idle);
     ReportStartupProgress(10);
 
-    SetBackground(Control(IDC_SEARCH_TIME_CAPTION), QColor(0xbb, 0xbd, 0xbf));
-    for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE, IDC_SPEED})
-        SetBackground(Control(id), QColor(0x53, 0x58, 0x5e));
+    const QColor toolbarGrey(0x53, 0x58, 0x5e);
+    if (auto* caption = m_controls.Get<CColorStatic>(IDC_SEARCH_TIME_CAPTION))
+        caption->SetBkColor(QColor(0xbb, 0xbd, 0xbf));
     for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE}) {
-        QPalette pal = Control(id)->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        Control(id)->setPalette(pal);
+        if (auto* label = m_controls.Get<CColorStatic>(id)) {
+            label->SetBkColor(toolbarGrey);
+            // Black would be unreadable on the dark toolbar.
+            label->SetTextColor(Qt::white);
+        }
     }
+    if (auto* speed = m_controls.Get<CSliderCtrlEx>(IDC_SPEED))
+        speed->SetBkColor(toolbarGrey);
 
     for (auto& server : m_servers)
         server = nullptr;
@@ -181,6 +181,12 @@ bool CMainDialog::OnInitDialog() {
 
     QDir().mkpath(ProgramFolder::Configuration());
 
+    for (const MainToolbarButton& b : MainToolbarButtons()) {
+        if (auto* button = m_controls.Get<CHoverButton>(b.controlId)) {
+            button->LoadStripBitmap(b.strip);
+            button->SetToolTipText(ClientStrings::Load(b.toolTip), true);
+        }
+    }
     SetLatched(IDC_DIVISION16, true);
     ReportStartupProgress(10);
 
