@@ -53,7 +53,11 @@ QSize CHoverButton::sizeHint() const {
 void CHoverButton::SetToolTipText(const QString& text, bool activate) {
     if (text.isEmpty())
         return;
+    // Tooltips drop the mnemonic marks of the texts they share with the menu ("&16 Divisions").
     m_toolTip = text;
+    m_toolTip.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    m_toolTip.remove(QLatin1Char('&'));
+    m_toolTip.replace(QChar(0xE000), QLatin1Char('&'));
     m_toolTipActive = activate;
     setToolTip(activate ? m_toolTip : QString());
 }
