@@ -56,6 +56,10 @@ bool CSkinDialog::Create() {
         if (auto* button = qobject_cast<CHoverButton*>(w); button && button->FrameSize().isValid())
             button->resize(button->FrameSize());
     }
+    if (auto* ok = m_controls.Get<QAbstractButton>(kIdOk))
+        connect(ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
+    if (auto* cancel = m_controls.Get<QAbstractButton>(kIdCancel))
+        connect(cancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     m_created = true;
     m_initResult = OnInitDialog();
     m_creating = false;
@@ -72,4 +76,19 @@ void CSkinDialog::setVisible(bool visible) {
     if (visible)
         Create();
     QDialog::setVisible(visible);
+}
+
+void CSkinDialog::reject() {
+    if (m_cancelling) {
+        QDialog::reject();
+        return;
+    }
+    m_cancelling = true;
+    OnCancel();
+    m_cancelling = false;
+}
+
+void CSkinDialog::OnCancel() {
+    // Called from reject(), this ends the dialog; called on its own, it goes through reject().
+    reject();
 }

@@ -17,6 +17,9 @@ class CSkinDialog : public QDialog {
     Q_OBJECT
 public:
     static inline const QColor kBackground{192, 192, 192};
+    // The buttons that end a dialog, by the ids every template gives them.
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
 
     CSkinDialog(const DialogTemplate& tpl, QWidget* parent);
     explicit CSkinDialog(const DialogTemplate& tpl);
@@ -34,10 +37,17 @@ public:
     template <class T> T* Get(int id) const { return m_controls.Get<T>(id); }
 
     void setVisible(bool visible) override;
+    // Escape, the close box and the button with id 2 all come here and go on to OnCancel.
+    void reject() override;
 
 protected:
     // Runs once the controls exist.
     virtual bool OnInitDialog() { return true; }
+
+    // The buttons with ids 1 and 2 end the dialog with Accepted and Rejected; a dialog that
+    // checks its fields first overrides these.
+    virtual void OnOK() { accept(); }
+    virtual void OnCancel();
 
     // The widget for one control of the template, or nullptr for the standard one.
     virtual QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);
@@ -50,4 +60,5 @@ private:
     bool m_created = false;
     bool m_creating = false;
     bool m_initResult = false;
+    bool m_cancelling = false;
 };
