@@ -7,6 +7,7 @@
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
 #include "app/CMessageThread.h"
+#include "app/CSplashThread.h"
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
@@ -64,6 +65,9 @@ void CMainDialog::InstallMessageMap() {
     });
     m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
     m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
+    m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) { OnLoginProgressOpen(); });
+    m_messages.On(WM_LOGIN_PROGRESS_STEP, [this](AppMessage&) { OnLoginProgressStep(); });
+    m_messages.On(WM_LOGIN_PROGRESS_CLOSE, [this](AppMessage&) { OnLoginProgressClose(); });
 }
 
 bool CMainDialog::event(QEvent* e) {
@@ -72,6 +76,8 @@ bool CMainDialog::event(QEvent* e) {
 
 void CMainDialog::ReportStartupProgress(int steps) {
     PostToThread(m_splash, WM_SPLASH_PROGRESS, static_cast<std::uint32_t>(steps));
+    if (m_splash)
+        m_splash->Pump();
 }
 
 void CMainDialog::BuildControls() {
@@ -148,6 +154,7 @@ void CMainDialog::ReadLayoutRectangles() {
 }
 
 bool CMainDialog::OnInitDialog() {
+    StartSplash();
     m_state.mainWindow = this;
     BuildControls();
     m_state.SetMode(ViewMode::Idle);
@@ -230,6 +237,7 @@ bool CMainDialog::OnInitDialog() {
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &CMainDialog::OnCancel);
     ReportStartupProgress(10);
+    CloseSplash();
     return true;
 }
 
@@ -292,6 +300,9 @@ void CMainDialog::OnCommand(int id) {
         break;
     case ID_CHANNEL_DISABLE:
         OnDisableDivision();
+        break;
+    case ID_HELP_ABOUT:
+        OnAbout();
         break;
     default:
         // Buttons that act only in modes still to come keep their latch as it was.

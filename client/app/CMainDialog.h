@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <array>
 
+class CDialogLoginProgress;
 class CMainMenuBar;
 class CMainStatusBar;
 class CMessageThread;
+class CSplashThread;
 class CVideoAreaWidget;
 enum class HitKind : int;
 
@@ -54,6 +56,8 @@ public:
     WinRect LiveVideoArea() const { return m_liveVideoArea; }
     WinRect SearchVideoArea() const { return m_searchVideoArea; }
     QRect BottomStrip() const { return m_bottomStrip; }
+    // The "Connecting" dialog while a login shows it, else null.
+    CDialogLoginProgress* LoginProgress() const { return m_loginProgress; }
 
 signals:
     // The window's run has ended (after ShutDown); the process may end.
@@ -71,6 +75,14 @@ private:
     void ReadLayoutRectangles();
     void ReportStartupProgress(int steps);
     void InstallMessageMap();
+
+    // The splash, the login progress and the About box (CMainDialogShell.cpp).
+    void StartSplash();
+    void CloseSplash();
+    void OnLoginProgressOpen();
+    void OnLoginProgressStep();
+    void OnLoginProgressClose();
+    void OnAbout();
 
     // Commands.
     void OnExit();
@@ -106,7 +118,9 @@ private:
     // One connection thread per recorder slot, or null.
     std::array<CMessageThread*, kMaxRecorders> m_servers{};
     // The splash thread while start-up runs.
-    CMessageThread* m_splash = nullptr;
+    CSplashThread* m_splash = nullptr;
+    // The "Connecting" dialog while its modal run lasts.
+    CDialogLoginProgress* m_loginProgress = nullptr;
 
     // Layout rectangles: video areas in screen coordinates, the rest in client coordinates.
     WinRect m_liveVideoArea;
