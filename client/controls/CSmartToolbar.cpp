@@ -17,7 +17,13 @@ CSmartToolbar::CSmartToolbar(CToolbarDialog* owner, QWidget* parent) : QToolBar(
     setIconSize(QSize(16, 16));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setAutoFillBackground(false);
-    ApplyMargins();
+    // The gripper is the bar's first item, so the buttons keep clear of it; presses on it fall
+    // through to the bar and start a drag.
+    m_gripper = new QWidget(this);
+    m_gripper->setObjectName(QStringLiteral("gripper"));
+    m_gripper->installEventFilter(this);
+    m_gripperAction = addWidget(m_gripper);
+    SizeGripperAndSeparators();
 }
 
 bool CSmartToolbar::LoadToolbar(int resourceId) {
@@ -29,7 +35,7 @@ bool CSmartToolbar::LoadToolbar(int resourceId) {
     int index = 0;
     for (int command : tpl->commands) {
         if (command == 0) {
-            addSeparator();
+            m_entries.push_back(addSeparator());
             continue;
         }
         const QPixmap image = images.copy(index * tpl->imageWidth, 0, tpl->imageWidth, tpl->imageHeight);
@@ -39,42 +45,34 @@ bool CSmartToolbar::LoadToolbar(int resourceId) {
         action->setToolTip(ClientStrings::Load(command));
         connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
         m_actions.insert(command, action);
+        m_entries.push_back(action);
     }
+    SizeGripperAndSeparators();
     return true;
 }
 
 void CSmartToolbar::MakeSeparator(int index, int width) {
-    const QList<QAction*> all = actions();
-    if (index < 0 || index >= all.size())
+    if (index < 0 || index >= m_entries.size())
         return;
-    QAction* replaced = all[index];
+    QAction* replaced = m_entries[index];
     m_separatorWidth = width;
     auto* gap = new QWidget(this);
     gap->setObjectName(QStringLiteral("separator"));
-    insertWidget(replaced, gap);
+    m_entries[index] = insertWidget(replaced, gap);
     m_separators.push_back(gap);
     m_actions.remove(replaced->data().toInt());
     removeAction(replaced);
     replaced->deleteLater();
-    SizeSeparators();
+    SizeGripperAndSeparators();
 }
 
-void CSmartToolbar::SizeSeparators() {
-    for (QWidget* gap : m_separators) {
-        if (orientation() == Qt::Horizontal)
-            gap->setFixedSize(m_separatorWidth, iconSize().height());
-        else
-            gap->setFixedSize(iconSize().width(), m_separatorWidth);
-    }
-}
-
-void CSmartToolbar::ApplyMargins() {
-    // Room for the gripper at the start of the bar while it is docked.
-    const int gripper = ToolbarDock::IsDocked(m_side) ? kGripper : 0;
-    if (orientation() == Qt::Horizontal)
-        layout()->setContentsMargins(2 + gripper, 2, 2, 2);
-    else
-        layout()->setContentsMargins(2, 2 + gripper, 2, 2);
+void CSmartToolbar::SizeGripperAndSeparators() {
+    const bool across = orientation() == Qt::Horizontal;
+    const int thickness = iconSize().height();
+    for (QWidget* gap : m_separators)
+        gap->setFixedSize(across ? QSize(m_separatorWidth, thickness) : QSize(thickness, m_separatorWidth));
+    m_gripper->setFixedSize(across ? QSize(kGripper, thickness) : QSize(thickness, kGripper));
+    m_gripperAction->setVisible(ToolbarDock::IsDocked(m_side));
 }
 
 void CSmartToolbar::SetDockSide(ToolbarDockSide side) {
@@ -84,8 +82,7 @@ void CSmartToolbar::SetDockSide(ToolbarDockSide side) {
         return;
     }
     setOrientation(side == DockLeft || side == DockRight ? Qt::Vertical : Qt::Horizontal);
-    ApplyMargins();
-    SizeSeparators();
+    SizeGripperAndSeparators();
     adjustSize();
     show();
 }
@@ -151,9 +148,19 @@ void CSmartToolbar::mouseReleaseEvent(QMouseEvent* e) {
 void CSmartToolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), CSkinDialog::kBackground);
-    if (!ToolbarDock::IsDocked(m_side))
-        return;
-    // The gripper: two raised ridges across the start of the bar.
+}
+
+bool CSmartToolbar::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_gripper && e->type() == QEvent::Paint) {
+        PaintGripper(m_gripper);
+        return true;
+    }
+    return QToolBar::eventFilter(watched, e);
+}
+
+void CSmartToolbar::PaintGripper(QWidget* gripper) {
+    // Two raised ridges across the start of the bar.
+    QPainter painter(gripper);
     const auto ridge = [&painter](QLine line, QPoint shadowOffset) {
         painter.setPen(Qt::white);
         painter.drawLine(line);
@@ -161,10 +168,10 @@ void CSmartToolbar::paintEvent(QPaintEvent*) {
         painter.drawLine(line.translated(shadowOffset));
     };
     if (orientation() == Qt::Horizontal) {
-        for (int x : {3, 6})
-            ridge(QLine(x, 3, x, height() - 4), QPoint(1, 0));
+        for (int x : {1, 4})
+            ridge(QLine(x, 0, x, gripper->height() - 1), QPoint(1, 0));
     } else {
-        for (int y : {3, 6})
-            ridge(QLine(3, y, width() - 4, y), QPoint(0, 1));
+        for (int y : {1, 4})
+            ridge(QLine(0, y, gripper->width() - 1, y), QPoint(0, 1));
     }
 }

@@ -43,16 +43,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void SendToOwner(unsigned message, QPoint globalPos);
-    void ApplyMargins();
-    void SizeSeparators();
+    void SizeGripperAndSeparators();
+    void PaintGripper(QWidget* gripper);
 
     ToolbarDockSide m_side = DockTop;
     bool m_dragging = false;
     CToolbarDialog* m_owner;
     QHash<int, QAction*> m_actions;
+    QList<QAction*> m_entries; // the resource's entries in order
+    QWidget* m_gripper = nullptr;
+    QAction* m_gripperAction = nullptr;
     QList<QWidget*> m_separators;
     int m_separatorWidth = 5;
 };
