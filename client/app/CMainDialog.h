@@ -12,6 +12,7 @@
 #include <memory>
 
 class CConnectionManager;
+class CDialogLoginProgress;
 class CMainMenuBar;
 class CServerList;
 class CServerListPanel;
@@ -19,6 +20,7 @@ class CServerListUi;
 class ICredentialStore;
 class CMainStatusBar;
 class CMessageThread;
+class CSplashThread;
 class CVideoAreaWidget;
 enum class HitKind : int;
 
@@ -88,6 +90,8 @@ public:
     void RestoreWindow() override;
     CServerListPanel* ServerListPanel() const { return m_serverPanel; }
     const LocalSettings& Settings() const { return m_localSettings; }
+    // The "Connecting" dialog while a login shows it, else null.
+    CDialogLoginProgress* LoginProgress() const { return m_loginProgress; }
 
 signals:
     // The window's run has ended (after ShutDown); the process may end.
@@ -106,6 +110,14 @@ private:
     void ReportStartupProgress(int steps);
     void LoadConfiguration();
     void InstallMessageMap();
+
+    // The splash, the login progress and the About box (CMainDialogShell.cpp).
+    void StartSplash();
+    void CloseSplash();
+    void OnLoginProgressOpen();
+    void OnLoginProgressStep();
+    void OnLoginProgressClose();
+    void OnAbout();
 
     // Commands.
     void OnExit();
@@ -147,7 +159,9 @@ private:
     LocalSettings m_localSettings{};
 
     // The splash thread while start-up runs.
-    CMessageThread* m_splash = nullptr;
+    CSplashThread* m_splash = nullptr;
+    // The "Connecting" dialog while its modal run lasts.
+    CDialogLoginProgress* m_loginProgress = nullptr;
 
     // Layout rectangles: video areas in screen coordinates, the rest in client coordinates.
     WinRect m_liveVideoArea;

@@ -240,7 +240,7 @@ TEST_F(MainDialogTest, DisplayFailureLeavesOnlyExitAndSetup) {
 
 TEST_F(MainDialogTest, TemplatePlacesControlsByIdAndSizesPicturesToTheirBitmaps) {
     EXPECT_EQ(dialog->Control(IDC_TOOLBAR_STRIP)->geometry(), QRect(0, 0, 1024, 58));
-    EXPECT_EQ(dialog->Control(IDC_LIVE_MODE)->geometry(), QRect(11, 10, 36, 36));
+    EXPECT_EQ(dialog->Control(IDC_LIVE_MODE)->geometry(), QRect(11, 10, 38, 38)) << "one frame of its strip";
     EXPECT_EQ(dialog->Control(IDC_SEARCH_MODE)->geometry().left(), 53);
     EXPECT_FALSE(dialog->Control(IDC_DIVISION1)->isVisible());
     EXPECT_FALSE(dialog->Control(IDC_LEFT_PANEL_AREA)->isVisible());
