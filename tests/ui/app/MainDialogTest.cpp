@@ -11,11 +11,13 @@
 #include "connection/CServerList.h"
 #include "connection/CServerListPanel.h"
 #include "controls/CMessageBox.h"
+#include "display/CDirectXDisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -80,6 +83,17 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The display thread answers in its own time: waits (with a hang guard) until it has.
+    template <class Condition> bool WaitFor(Condition done) {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done() && guard.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
     // The local point of a division's centre in the video area widget.
     QPoint DivisionCentre(int division) const {
         const WinRect r = state.divisions[division].rect.Load();
@@ -108,6 +122,9 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
                     .hasMatch())
         << status->PaneText(2).toStdString();
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0x53, 0x58, 0x5e));
+    ASSERT_NE(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), dialog->DirectXDisplay());
+    EXPECT_TRUE(dialog->DirectXDisplay()->isRunning());
 
     EXPECT_TRUE(Button(IDC_DIVISION16)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION4)->isChecked());
@@ -156,6 +173,8 @@ TEST_F(MainDialogTest, ExitAnsweredYesShutsDownOnce) {
     EXPECT_EQ(finished.count(), 1);
     for (int slot = 0; slot < 16; ++slot)
         EXPECT_EQ(state.recorders[slot].load(), nullptr) << slot;
+    EXPECT_EQ(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), nullptr);
     EXPECT_EQ(state.recorderCount.load(), 0);
 }
 
@@ -175,16 +194,14 @@ TEST_F(MainDialogTest, EnterAndEscapeLeaveTheWindowAsItWas) {
 TEST_F(MainDialogTest, DivisionButtonsInLiveMode) {
     dialog->SwitchMode(ViewMode::Live);
     QTest::mouseClick(Button(IDC_DIVISION9), Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(state.liveDivisionCount.load(), 9);
+    EXPECT_TRUE(WaitFor([&] { return state.liveDivisionCount.load() == 9; }));
     EXPECT_TRUE(Button(IDC_DIVISION9)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION16)->isChecked());
     // The last row reaches the bottom of the area.
     EXPECT_EQ(state.divisions[8].rect.Load().bottom, dialog->LiveVideoArea().bottom);
 
     dialog->OnCommand(ID_VIEW_DIVISION4);
-    Settle();
-    EXPECT_EQ(state.liveDivisionCount.load(), 4);
+    EXPECT_TRUE(WaitFor([&] { return state.liveDivisionCount.load() == 4; }));
     EXPECT_TRUE(Button(IDC_DIVISION4)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION9)->isChecked());
 }
@@ -210,15 +227,17 @@ TEST_F(MainDialogTest, RightClickOnAShownCameraOffersDisable) {
     ASSERT_EQ(state.divisions[6].assigned.load(), 1);
 
     // Choose the menu's one entry as soon as it opens.
-    QTimer::singleShot(50, [] {
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&chooser] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
+    chooser.start(20);
     QTest::mouseClick(dialog->VideoArea(), Qt::RightButton, {}, DivisionCentre(6));
-    Settle();
-    EXPECT_EQ(state.divisions[6].assigned.load(), 0);
+    EXPECT_TRUE(WaitFor([&] { return state.divisions[6].assigned.load() == 0; }));
     EXPECT_EQ(state.channels[5].division.load(), -1);
     state.cameraNodes[5] = nullptr;
 }
@@ -232,6 +251,8 @@ TEST_F(MainDialogTest, DisplayFailureLeavesOnlyExitAndSetup) {
                              "use DirectX and try again."));
     EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
     EXPECT_FALSE(dialog->IsDisplayAvailable());
+    EXPECT_EQ(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), nullptr);
     for (int id : {IDC_LIVE_MODE, IDC_SEARCH_MODE, IDC_DIVISION4, IDC_FULLSCREEN, IDC_BACKUP, IDC_PLAY_STOP})
         EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
     EXPECT_TRUE(Button(IDC_EXIT)->isEnabled());
