@@ -43,8 +43,10 @@ std::vector<OsdText::Placed> OsdText::Layout(const OsdBlock& block, const OsdSwi
 }
 
 QFont OsdText::Font() {
+    // Height 16 is the height of the character cell (ascent and descent), as the recorder-era
+    // font request means it: an em of 14 pixels in Arial's metrics.
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
+    font.setPixelSize(14);
     font.setBold(true);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

@@ -44,7 +44,7 @@ struct Placed {
 // above its bottom, "COVERT" 30 pixels left of its centre.
 std::vector<Placed> Layout(const OsdBlock& block, const OsdSwitches& switches);
 
-// Bold "Arial" (Liberation Sans) of 16 pixels.
+// Bold "Arial" (Liberation Sans) in a character cell 16 pixels high.
 QFont Font();
 
 // Draws the texts in `font` (Font()) in white over a one-pixel dark shadow up and to the left,
