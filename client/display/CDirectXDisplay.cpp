@@ -12,6 +12,7 @@
 
 namespace {
 std::atomic<bool> g_failPreparation{false};
+std::atomic<YuvScaler::Algorithm> g_algorithm{YuvScaler::kDefaultAlgorithm};
 
 // The largest picture that travels, and the blue that stands for a covert camera's picture (two
 // pixels of packed 4:2:2).
@@ -33,10 +34,14 @@ void CDirectXDisplay::FailPreparationForTests(bool fail) {
     g_failPreparation = fail;
 }
 
+void CDirectXDisplay::SetScalerAlgorithm(YuvScaler::Algorithm algorithm) {
+    g_algorithm = algorithm;
+}
+
 CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea,
                                  bool fullScreen, ITreeMarker* treeMarker)
     : CDisplayThread(QStringLiteral("CDirectXDisplay")), m_state(state), m_mainWindow(mainWindow),
-      m_treeMarker(treeMarker), m_fullScreen(fullScreen) {
+      m_treeMarker(treeMarker), m_fullScreen(fullScreen), m_scaler(g_algorithm.load()) {
     m_area = videoArea;
     m_area.top += 1;
     m_state.liveDivisionCount = 16;
@@ -65,7 +70,6 @@ bool CDirectXDisplay::Prepare() {
     m_covertPicture.resize(std::size_t(kMaxWidth) * kMaxHeight * 2);
     for (std::size_t i = 0; i < m_covertPicture.size(); ++i)
         m_covertPicture[i] = kCovertPattern[i % 4];
-    m_osdFont = OsdText::Font();
 
     // Until a view draws, the area shows the picture the window has under it.
     m_composition = QImage(std::max(m_area.Width(), 0), std::max(m_area.Height(), 0), QImage::Format_RGB32);
@@ -261,7 +265,7 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
         if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||
             route.outline) {
             QPainter painter(&m_composition);
-            OsdText::Draw(painter, m_osdFont, osd, switches);
+            m_osd.Draw(painter, osd, switches);
             if (route.outline)
                 Outline(painter, target);
         }

@@ -77,6 +77,8 @@ public:
 
     // Makes the next displays fail their preparation, as a scaler that cannot be set up.
     static void FailPreparationForTests(bool fail);
+    // The scaling the next displays use (benchmarks compare them).
+    static void SetScalerAlgorithm(YuvScaler::Algorithm algorithm);
 
 signals:
     // A rectangle of the composition changed (screen coordinates); the video widget repaints it.
@@ -124,7 +126,7 @@ private:
     QImage m_noVideo;
     QImage m_noVideoScaled;
     std::vector<std::uint8_t> m_covertPicture;
-    QFont m_osdFont;
+    OsdPainter m_osd;
 
     // Guarded by the frame mutex.
     SearchFrameStores m_stores;

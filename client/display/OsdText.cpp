@@ -52,22 +52,45 @@ QFont OsdText::Font() {
     return font;
 }
 
-void OsdText::Draw(QPainter& painter, const QFont& font, const OsdBlock& block, const OsdSwitches& switches) {
-    const std::vector<Placed> texts = Layout(block, switches);
+OsdPainter::OsdPainter() : m_font(OsdText::Font()) {}
+
+const QImage& OsdPainter::TextImage(const QString& text) {
+    ++m_clock;
+    if (auto found = m_cache.find(text); found != m_cache.end()) {
+        found->second.lastUse = m_clock;
+        return found->second.image;
+    }
+    if (m_cache.size() >= kCacheSize) {
+        auto oldest = m_cache.begin();
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        m_cache.erase(oldest);
+    }
+    const QFontMetrics metrics(m_font);
+    QImage image(metrics.horizontalAdvance(text) + 2, metrics.height() + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(m_font);
+        const QPoint baseline(1, 1 + metrics.ascent());
+        painter.setPen(kShadow);
+        painter.drawText(baseline - QPoint(1, 1), text);
+        painter.setPen(Qt::white);
+        painter.drawText(baseline, text);
+    }
+    return m_cache.emplace(text, Entry{std::move(image), m_clock}).first->second.image;
+}
+
+void OsdPainter::Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches) {
+    const std::vector<OsdText::Placed> texts = OsdText::Layout(block, switches);
     if (texts.empty())
         return;
     painter.save();
     painter.setClipRect(block.division);
-    painter.setFont(font);
-    const int ascent = painter.fontMetrics().ascent();
-    for (const Placed& p : texts) {
-        if (p.text.isEmpty())
-            continue;
-        const QPoint baseline(p.topLeft.x(), p.topLeft.y() + ascent);
-        painter.setPen(kShadow);
-        painter.drawText(baseline - QPoint(1, 1), p.text);
-        painter.setPen(Qt::white);
-        painter.drawText(baseline, p.text);
-    }
+    for (const OsdText::Placed& p : texts)
+        if (!p.text.isEmpty())
+            painter.drawImage(p.topLeft - QPoint(1, 1), TextImage(p.text));
     painter.restore();
 }

@@ -3,9 +3,12 @@
 #include "qvdvrsdk.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -46,8 +49,29 @@ std::vector<Placed> Layout(const OsdBlock& block, const OsdSwitches& switches);
 
 // Bold "Arial" (Liberation Sans) in a character cell 16 pixels high.
 QFont Font();
-
-// Draws the texts in `font` (Font()) in white over a one-pixel dark shadow up and to the left,
-// clipped to the division.
-void Draw(QPainter& painter, const QFont& font, const OsdBlock& block, const OsdSwitches& switches);
 } // namespace OsdText
+
+// Draws the on-screen texts of frames in white over a one-pixel dark shadow up and to the left,
+// clipped to the division. Each distinct text is rendered once into a small image and blended
+// from there: titles, labels and resolutions hardly change and the date-time changes once a
+// second, while rendering text for every frame costs as much as scaling the frame. The least
+// recently used texts give way beyond kCacheSize. One owner thread.
+class OsdPainter {
+public:
+    static constexpr int kCacheSize = 128;
+
+    OsdPainter();
+    void Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches);
+    int CachedTexts() const { return static_cast<int>(m_cache.size()); }
+
+private:
+    struct Entry {
+        QImage image; // the text with its shadow; (1, 1) is the text's top-left corner
+        std::uint64_t lastUse = 0;
+    };
+    const QImage& TextImage(const QString& text);
+
+    QFont m_font;
+    std::unordered_map<QString, Entry> m_cache;
+    std::uint64_t m_clock = 0;
+};

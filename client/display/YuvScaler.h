@@ -38,7 +38,10 @@ public:
     // How many contexts are kept now.
     int CachedContexts() const;
 
-    static constexpr Algorithm kDefaultAlgorithm = Algorithm::FastBilinear;
+    // Bilinear: fast bilinear samples two source pixels per output pixel, so a 704-pixel picture
+    // shrunk into a 212-pixel division shimmers with aliasing; bilinear filters over the whole
+    // footprint for a modest cost (bench/display).
+    static constexpr Algorithm kDefaultAlgorithm = Algorithm::Bilinear;
     static constexpr int kCacheSize = 8;
 
 private:

@@ -123,8 +123,11 @@ int main(int argc, char** argv) {
     parser.addOptions({{"port", "ubo-recorder port (colour bars without)", "P"},
                        {"shot", "picture of the window", "FILE"},
                        {"seconds", "run time", "S", "4"},
-                       {"divisions", "1, 4, 9 or 16", "N", "16"}});
+                       {"divisions", "1, 4, 9 or 16", "N", "16"},
+                       {"bilinear", "bilinear scaling instead of fast bilinear"}});
     parser.process(app);
+    if (parser.isSet("bilinear"))
+        CDirectXDisplay::SetScalerAlgorithm(YuvScaler::Algorithm::Bilinear);
 
     QTemporaryDir folder;
     ProgramFolder::SetForTests(folder.path());
