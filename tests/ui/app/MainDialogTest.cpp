@@ -1,3 +1,4 @@
+#include "ClientBitmaps.h"
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
 #include "app/CMainDialog.h"
@@ -204,6 +205,29 @@ TEST_F(MainDialogTest, DivisionButtonsInLiveMode) {
     EXPECT_TRUE(WaitFor([&] { return state.liveDivisionCount.load() == 4; }));
     EXPECT_TRUE(Button(IDC_DIVISION4)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION9)->isChecked());
+}
+
+TEST_F(MainDialogTest, PaintingInLiveModeHasTheDisplayFillTheEmptyDivisions) {
+    CDirectXDisplay* display = dialog->DirectXDisplay();
+    ASSERT_NE(display, nullptr);
+    dialog->SwitchMode(ViewMode::Live);
+    dialog->ClientArea()->repaint();
+    const WinRect area = display->VideoArea();
+    const WinRect first = state.divisions[0].rect.Load();
+    // The window lays the divisions out over its whole area; the display's picture leaves the
+    // top row to the window.
+    const QRect division = QRect(first.left - area.left, first.top - area.top, first.Width(), first.Height())
+                               .intersected(QRect(0, 0, area.Width(), area.Height()));
+    const QImage noVideo = ClientBitmaps::LoadImage(IDB_NO_VIDEO)
+                               .convertToFormat(QImage::Format_RGB32)
+                               .scaled(division.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(WaitFor([&] { return display->Composition().copy(division) == noVideo; }));
+    // The video area shows it.
+    const QPoint centre = DivisionCentre(0);
+    EXPECT_TRUE(WaitFor([&] {
+        return dialog->VideoArea()->grab().toImage().pixel(centre) ==
+               noVideo.pixel(division.width() / 2, division.height() / 2);
+    }));
 }
 
 TEST_F(MainDialogTest, NineAndSixteenDoNothingOutsideLiveMode) {
