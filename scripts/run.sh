@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and starts the client. Without a display it starts a virtual one (Xvfb),
-# saves a screenshot of the window to screenshots/ubo-remote.png once it is up, and keeps
-# running until Ctrl+C.
+# Builds everything, starts two ubo-recorders on loopback, lists them in the client's
+# Configuration (passwords in the keyring, never in the file) and starts the client. Without a
+# display it starts a virtual one (Xvfb), saves a screenshot of the window to
+# screenshots/ubo-remote.png once it is up, and keeps running until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -29,6 +30,36 @@ if [ -z "${DISPLAY:-}" ]; then
   rm -f "$numberfile"
   echo "No display found: running on the virtual display $DISPLAY."
 fi
+
+# The recorder passwords live in the desktop keyring. Without a reachable Secret Service (no desktop,
+# or a desktop without one) a private session bus with its own keyring serves this run.
+has_secrets() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 1
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && return 0
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListActivatableNames \
+    2>/dev/null | grep -q org.freedesktop.secrets
+}
+if ! has_secrets; then
+  demo=$(pwd)/build/demo
+  mkdir -p "$demo/keyring-data" "$demo/runtime"
+  chmod 700 "$demo/runtime"
+  export XDG_DATA_HOME="$demo/keyring-data" XDG_RUNTIME_DIR="$demo/runtime"
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+  pids+=($(echo "$bus" | sed -n 2p))
+  printf 'ubo-remote-demo' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  echo "No desktop keyring found: using a private one for this run."
+fi
+
+# Two recorders on loopback: a 16-camera one and a 4-camera one.
+build/bin/ubo-recorder --port 7016 --name "Ubo Server 16" >build/demo-recorder-16.log 2>&1 &
+pids+=($!)
+build/bin/ubo-recorder --port 7004 --name "Ubo Server 4" --model 13 >build/demo-recorder-4.log 2>&1 &
+pids+=($!)
+printf '%s\n' "Ubo Server 16,127.0.0.1,7016,ADMIN,1234" "Ubo Server 4,127.0.0.1,7004,ADMIN,1234" |
+  build/bin/ubo-seed-servers build/bin/Configuration
+echo "Recorders: \"Ubo Server 16\" on 127.0.0.1:7016 and \"Ubo Server 4\" on 127.0.0.1:7004 (ADMIN, 1234)."
 
 build/bin/ubo-remote &
 client=$!

@@ -13,7 +13,7 @@ std::string_view MessageName(unsigned id) {
     return {};
 }
 
-AppMessage::AppMessage(unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+AppMessage::AppMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                        std::unique_ptr<MessagePayload> payload)
     : QEvent(EventType()), m_id(id), m_wParam(wParam), m_lParam(lParam), m_payload(std::move(payload)) {}
 

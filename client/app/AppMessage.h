@@ -30,13 +30,13 @@ template <class T, class... Args> std::unique_ptr<MessagePayload> MakePayload(Ar
 // sender); such buffers are never owned by the message.
 class AppMessage final : public QEvent {
 public:
-    AppMessage(unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+    AppMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                std::unique_ptr<MessagePayload> payload = nullptr);
 
     static QEvent::Type EventType();
 
     unsigned Id() const { return m_id; }
-    std::uint32_t WParam() const { return m_wParam; }
+    std::uintptr_t WParam() const { return m_wParam; }
     std::intptr_t LParam() const { return m_lParam; }
     template <class T> T* LParamAs() const { return reinterpret_cast<T*>(m_lParam); }
 
@@ -59,7 +59,7 @@ public:
 
 private:
     unsigned m_id;
-    std::uint32_t m_wParam;
+    std::uintptr_t m_wParam;
     std::intptr_t m_lParam;
     std::unique_ptr<MessagePayload> m_payload;
 };

@@ -3,16 +3,23 @@
 #include "ClientBitmaps.h"
 #include "ClientStrings.h"
 #include "ClientTemplates.h"
+#include "MainToolbarButtons.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
 #include "app/CMessageThread.h"
+#include "app/CSplashThread.h"
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CConnectionManager.h"
 #include "connection/CServerList.h"
 #include "connection/CServerListPanel.h"
 #include "connection/CServerListUi.h"
+#include "controls/CColorStatic.h"
+#include "controls/CHoverButton.h"
 #include "controls/CMessageBox.h"
+#include "controls/CSliderCtrlEx.h"
+#include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
 
 #include <QAbstractButton>
@@ -32,16 +39,6 @@ constexpr int kClockPeriodMs = 1000;
 
 WinRect ToWinRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void SetBackground(QWidget* w, const QColor& colour) {
-    if (!w)
-        return;
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    pal.setColor(QPalette::Button, colour);
-    w->setPalette(pal);
 }
 
 // Buttons whose state the modes set: the mode buttons and the playback controls.
@@ -77,6 +74,24 @@ void CMainDialog::InstallMessageMap() {
     });
     m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
     m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
+    // Connection reports go to the connection manager, which turns them into what the operator reads.
+    for (unsigned id : {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY)})
+        m_messages.On(id, [this](AppMessage& m) {
+            if (m_connections)
+                m_connections->event(&m);
+        });
+    // The manager refuses a second Connect while the "Connecting" dialog is up.
+    m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) {
+        if (m_connections)
+            m_connections->SetConnecting(true);
+        OnLoginProgressOpen();
+    });
+    m_messages.On(WM_LOGIN_PROGRESS_STEP, [this](AppMessage&) { OnLoginProgressStep(); });
+    m_messages.On(WM_LOGIN_PROGRESS_CLOSE, [this](AppMessage&) {
+        if (m_connections)
+            m_connections->SetConnecting(false);
+        OnLoginProgressClose();
+    });
 }
 
 bool CMainDialog::event(QEvent* e) {
@@ -94,10 +109,13 @@ void CMainDialog::LoadConfiguration() {
     m_serverListUi = std::make_unique<CServerListUi>(this);
     m_serverList = std::make_unique<CServerList>(m_state, m_credentials, *m_serverListUi);
     m_serverList->Load(folder, settings.serverFormat);
+    m_connections = std::make_unique<CConnectionManager>(m_state, *this, this);
 }
 
 void CMainDialog::ReportStartupProgress(int steps) {
     PostToThread(m_splash, WM_SPLASH_PROGRESS, static_cast<std::uint32_t>(steps));
+    if (m_splash)
+        m_splash->Pump();
 }
 
 void CMainDialog::BuildControls() {
@@ -113,6 +131,7 @@ void CMainDialog::BuildControls() {
 
     TemplateBuilder builder;
     builder.SetBitmapLoader(&ClientBitmaps::Load);
+    builder.SetFactory(&ClientControlFactory::Create);
     m_controls = builder.Build(kMainDialogTemplate, m_client);
 
     for (int id : kToolbarButtons) {
@@ -173,22 +192,25 @@ void CMainDialog::ReadLayoutRectangles() {
 }
 
 bool CMainDialog::OnInitDialog() {
+    StartSplash();
     m_state.mainWindow = this;
     BuildControls();
     m_state.SetMode(ViewMode::Idle);
     ReportStartupProgress(10);
 
-    SetBackground(Control(IDC_SEARCH_TIME_CAPTION), QColor(0xbb, 0xbd, 0xbf));
-    for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE, IDC_SPEED})
-        SetBackground(Control(id), QColor(0x53, 0x58, 0x5e));
+    const QColor toolbarGrey(0x53, 0x58, 0x5e);
+    if (auto* caption = m_controls.Get<CColorStatic>(IDC_SEARCH_TIME_CAPTION))
+        caption->SetBkColor(QColor(0xbb, 0xbd, 0xbf));
     for (int id : {IDC_SPEED_CAPTION, IDC_SPEED_VALUE}) {
-        QPalette pal = Control(id)->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        Control(id)->setPalette(pal);
+        if (auto* label = m_controls.Get<CColorStatic>(id)) {
+            label->SetBkColor(toolbarGrey);
+            // Black would be unreadable on the dark toolbar.
+            label->SetTextColor(Qt::white);
+        }
     }
+    if (auto* speed = m_controls.Get<CSliderCtrlEx>(IDC_SPEED))
+        speed->SetBkColor(toolbarGrey);
 
-    for (auto& server : m_servers)
-        server = nullptr;
     for (auto& entry : m_state.recorders)
         entry = nullptr;
     if (auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED)))
@@ -203,6 +225,12 @@ bool CMainDialog::OnInitDialog() {
     QDir().mkpath(ProgramFolder::Configuration());
     LoadConfiguration();
 
+    for (const MainToolbarButton& b : MainToolbarButtons()) {
+        if (auto* button = m_controls.Get<CHoverButton>(b.controlId)) {
+            button->LoadStripBitmap(b.strip);
+            button->SetToolTipText(ClientStrings::Load(b.toolTip), true);
+        }
+    }
     SetLatched(IDC_DIVISION16, true);
     ReportStartupProgress(10);
 
@@ -212,6 +240,7 @@ bool CMainDialog::OnInitDialog() {
     m_statusBar->SetPaneText(0, ClientStrings::Load(IDS_DISCONNECTED));
     m_statusBar->SetPaneText(1, QString());
     connect(&m_clock, &QTimer::timeout, this, &CMainDialog::OnClockTick);
+    connect(&m_redraw, &QTimer::timeout, this, [this] { PostToDisplay(WM_DISPLAY_REDRAW_PAUSED, 0, 0); });
     m_clock.start(kClockPeriodMs);
     OnClockTick();
     ReportStartupProgress(10);
@@ -239,6 +268,8 @@ bool CMainDialog::OnInitDialog() {
     m_serverPanel->setObjectName(QStringLiteral("serverListPanel"));
     m_serverPanel->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { m_serverPanel->Refresh(); };
+    connect(m_serverPanel, &CServerListPanel::connectRequested, this, &CMainDialog::ConnectSlot);
+    connect(m_serverPanel, &CServerListPanel::disconnectRequested, this, &CMainDialog::DisconnectSlot);
     m_serverPanel->Refresh();
     ReportStartupProgress(20);
 
@@ -251,6 +282,7 @@ bool CMainDialog::OnInitDialog() {
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &CMainDialog::OnCancel);
     ReportStartupProgress(10);
+    CloseSplash();
     return true;
 }
 
@@ -283,6 +315,15 @@ void CMainDialog::ApplyMode() {
         RebuildMenu(false);
         m_videoArea->update();
     }
+    if (m_state.Mode() == ViewMode::Live) {
+        SetLatched(IDC_LIVE_MODE, true);
+        SetLatched(IDC_SEARCH_MODE, false);
+        SetLatched(IDC_SETUP, false);
+        m_state.rightsApplied = 0;
+        SetAllActive(m_state, false);
+        RebuildMenu(false);
+        PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
+    }
     // Common end of every mode.
     m_menuBar->update();
     setFocus();
@@ -314,6 +355,9 @@ void CMainDialog::OnCommand(int id) {
         break;
     case ID_CHANNEL_DISABLE:
         OnDisableDivision();
+        break;
+    case ID_HELP_ABOUT:
+        OnAbout();
         break;
     default:
         // Buttons that act only in modes still to come keep their latch as it was.
@@ -350,20 +394,16 @@ void CMainDialog::ShutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // Connected recorders are disconnected and their threads ended before the entries go.
+    m_connections.reset();
     // The list owns the entries; ending it frees them and empties the slots.
     if (m_serverList)
         m_serverList->changed = nullptr;
     m_serverList.reset();
-    for (CMessageThread*& server : m_servers) {
-        if (server) {
-            server->Stop();
-            delete server;
-            server = nullptr;
-        }
-    }
     // After the connection threads, so none can hand a frame to a display that is gone.
     EndDisplayThread();
     m_clock.stop();
+    m_redraw.stop();
     emit finished();
     hide();
 }

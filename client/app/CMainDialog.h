@@ -2,6 +2,7 @@
 
 #include "app/MessageMap.h"
 #include "app/SharedState.h"
+#include "connection/IConnectionHost.h"
 #include "dialogs/TemplateBuilder.h"
 #include "settings/LocalSettings.h"
 
@@ -10,6 +11,8 @@
 #include <array>
 #include <memory>
 
+class CConnectionManager;
+class CDialogLoginProgress;
 class CMainMenuBar;
 class CServerList;
 class CServerListPanel;
@@ -19,6 +22,7 @@ class CMainStatusBar;
 class CMessageThread;
 class CDirectXDisplay;
 class MessagePayload;
+class CSplashThread;
 class CVideoAreaWidget;
 enum class HitKind : int;
 
@@ -26,7 +30,7 @@ enum class HitKind : int;
 // left panel, the menu bar with the mode title and the three-pane status bar, 1024 x 768 pixels
 // without a caption. It owns every panel and worker thread of the client for the life of the
 // process. Division commands and clicks live in CMainDialogDivisions.cpp.
-class CMainDialog : public QWidget, private ITreeMarker {
+class CMainDialog : public QWidget, private ITreeMarker, public IConnectionHost {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1024;
@@ -66,8 +70,31 @@ public:
     WinRect SearchVideoArea() const { return m_searchVideoArea; }
     QRect BottomStrip() const { return m_bottomStrip; }
     CServerList* ServerList() const { return m_serverList.get(); }
+    CConnectionManager* Connections() const { return m_connections.get(); }
+
+    // Connection commands of the server list (CMainDialogConnections.cpp).
+    void ConnectSlot(int slot);
+    void DisconnectSlot(int slot);
+
+    // IConnectionHost (CMainDialogConnections.cpp).
+    void ReturnToLive() override;
+    void SetPendingDisconnectReason(const QString& reason) override;
+    void StopPlayback() override;
+    void StartPacingRedraw(int periodMs) override;
+    void ApplyActiveAccountGroup() override;
+    void FailLiveBackup() override;
+    void EnterIdle() override;
+    void LeaveFullScreen() override;
+    void DisableRecorderControls() override;
+    void RepaintVideo() override;
+    void MakeActive(RecorderEntry* entry) override;
+    void ShowConnectionState(RecorderEntry* entry, bool connected) override;
+    void CloseLoginProgress() override;
+    void RestoreWindow() override;
     CServerListPanel* ServerListPanel() const { return m_serverPanel; }
     const LocalSettings& Settings() const { return m_localSettings; }
+    // The "Connecting" dialog while a login shows it, else null.
+    CDialogLoginProgress* LoginProgress() const { return m_loginProgress; }
 
 signals:
     // The window's run has ended (after ShutDown); the process may end.
@@ -87,6 +114,14 @@ private:
     void LoadConfiguration();
     void InstallMessageMap();
 
+    // The splash, the login progress and the About box (CMainDialogShell.cpp).
+    void StartSplash();
+    void CloseSplash();
+    void OnLoginProgressOpen();
+    void OnLoginProgressStep();
+    void OnLoginProgressClose();
+    void OnAbout();
+
     // Commands.
     void OnExit();
     void OnCancel();
@@ -103,7 +138,7 @@ private:
     void LatchDivisionButton(int count);
 
     // The display thread (CMainDialogDisplay.cpp).
-    void PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+    void PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                        std::unique_ptr<MessagePayload> payload = nullptr);
     void CreateDisplayThread();
     void EndDisplayThread();
@@ -129,15 +164,16 @@ private:
     ICredentialStore* m_credentials = nullptr;
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
+    std::unique_ptr<CConnectionManager> m_connections;
     CServerListPanel* m_serverPanel = nullptr;
     LocalSettings m_localSettings{};
 
-    // One connection thread per recorder slot, or null.
-    std::array<CMessageThread*, kMaxRecorders> m_servers{};
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;
     // The splash thread while start-up runs.
-    CMessageThread* m_splash = nullptr;
+    CSplashThread* m_splash = nullptr;
+    // The "Connecting" dialog while its modal run lasts.
+    CDialogLoginProgress* m_loginProgress = nullptr;
 
     // Layout rectangles: video areas in screen coordinates, the rest in client coordinates.
     WinRect m_liveVideoArea;
@@ -156,5 +192,6 @@ private:
     int m_lastRightClickedDivision = -1;
     bool m_displayAvailable = true;
 
-    QTimer m_clock; // timer 1001
+    QTimer m_clock;  // timer 1001
+    QTimer m_redraw; // timer 1002: redraws the stored search pictures
 };

@@ -5,7 +5,7 @@
 #include "app/MessagePosting.h"
 #include "display/CDirectXDisplay.h"
 
-void CMainDialog::PostToDisplay(unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                                 std::unique_ptr<MessagePayload> payload) {
     // With the RGB display the messages go to its thread once there is one; nowhere until then.
     if (m_state.Display() == DisplayMode::DirectDraw)

@@ -1,5 +1,7 @@
 #include "app/CMessageThread.h"
 
+#include "app/HappensBefore.h"
+
 #include <QCoreApplication>
 
 class CMessageThread::MessageReceiver final : public QObject {
@@ -28,10 +30,12 @@ void CMessageThread::Stop() {
         quit();
         wait();
     }
+    AnnounceTakeOver(this);
 }
 
 void CMessageThread::run() {
     OnThreadStart();
     exec();
     OnThreadEnd();
+    AnnounceHandOver(this);
 }

@@ -1,6 +1,9 @@
 #include "app/MessageMap.h"
 
+#include "app/HappensBefore.h"
+
 bool MessageMap::Dispatch(QEvent* event) const {
+    AnnounceTakeOver(event);
     if (event->type() != AppMessage::EventType())
         return false;
     auto* message = static_cast<AppMessage*>(event);

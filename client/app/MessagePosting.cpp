@@ -1,19 +1,24 @@
 #include "app/MessagePosting.h"
 
 #include "app/CMessageThread.h"
+#include "app/HappensBefore.h"
 
 #include <QCoreApplication>
 
-void PostToWindow(QObject* window, unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+void PostToWindow(QObject* window, unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                   std::unique_ptr<MessagePayload> payload) {
     if (!window)
         return;
-    QCoreApplication::postEvent(window, new AppMessage(id, wParam, lParam, std::move(payload)));
+    auto* message = new AppMessage(id, wParam, lParam, std::move(payload));
+    AnnounceHandOver(message);
+    QCoreApplication::postEvent(window, message);
 }
 
-void PostToThread(CMessageThread* thread, unsigned id, std::uint32_t wParam, std::intptr_t lParam,
+void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                   std::unique_ptr<MessagePayload> payload) {
     if (!thread)
         return;
-    QCoreApplication::postEvent(thread->Receiver(), new AppMessage(id, wParam, lParam, std::move(payload)));
+    auto* message = new AppMessage(id, wParam, lParam, std::move(payload));
+    AnnounceHandOver(message);
+    QCoreApplication::postEvent(thread->Receiver(), message);
 }

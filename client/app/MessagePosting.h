@@ -11,9 +11,9 @@ class QObject;
 // how a message for a recorder slot without a connection thread disappears.
 
 // To a window (or dialog) on the user-interface thread.
-void PostToWindow(QObject* window, unsigned id, std::uint32_t wParam = 0, std::intptr_t lParam = 0,
+void PostToWindow(QObject* window, unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0,
                   std::unique_ptr<MessagePayload> payload = nullptr);
 
 // To a worker thread's message loop.
-void PostToThread(CMessageThread* thread, unsigned id, std::uint32_t wParam = 0, std::intptr_t lParam = 0,
+void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0,
                   std::unique_ptr<MessagePayload> payload = nullptr);

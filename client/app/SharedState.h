@@ -114,6 +114,31 @@ public:
     // Camera titles and covert flags per recorder slot (its own lock).
     CameraInfoTable cameraInfo;
 
+    // Connections and playback.
+    // Writers: connection threads (set when a search stream runs) and the user-interface thread.
+    std::atomic<std::uint8_t> searchPlaying{0};
+    // Set by a connection thread when the recorder refused a stream in the setup view; the main
+    // window shows it once the connection is closed.
+    std::atomic<std::uint8_t> refused{0};
+    // Stream-error events per recorder slot: counted up by the user-interface thread, reset by
+    // the slot's connection thread with every frame.
+    std::array<std::atomic<std::int32_t>, kMaxRecorders> stallCounters{};
+    std::atomic<std::int32_t> playbackStallCounter{0};
+    // The account group's rights were applied since the last mode change (user-interface thread
+    // clears it, the active recorder's connection thread asks for them on its first frame).
+    std::atomic<std::uint8_t> rightsApplied{0};
+    // Cameras chosen on the time bar for playback (time bar writes), and per camera of the active
+    // recorder the frames since the last pacing check and whether it fell behind (the active
+    // recorder's connection thread writes, the display reads).
+    std::atomic<std::uint32_t> searchCameraMask{0xFFFF};
+    std::array<std::atomic<std::int32_t>, kDivisionCount> searchFrameCounters{};
+    std::array<std::atomic<std::uint8_t>, kDivisionCount> searchBehind{};
+    // The live audio's mute box (audio page writes).
+    std::atomic<std::uint8_t> audioMuted{0};
+    // The camera shown by the camera setup page's preview, and the preview window (setup page).
+    std::atomic<std::int32_t> setupPreviewCamera{-1};
+    std::atomic<QObject*> setupPreviewWindow{nullptr};
+
     // Divisions. Writers: user-interface thread and display thread (see the records above).
     std::array<std::atomic<CameraNode*>, kChannelSlots> cameraNodes{};
     std::array<LiveDivision, kDivisionCount> divisions;
@@ -137,17 +162,9 @@ public:
     // Labels and camera titles drawn over the pictures (its own lock).
     ChannelLabels channelLabels;
 
-    // Search playback, read by the display thread for every search frame.
-    // Writer: the user-interface thread. 0 stopped, 1 playing, 2 paused.
+    // Search playback, read by the display thread for every search frame. Writer: the
+    // user-interface thread. 0 stopped, 1 playing, 2 paused.
     std::atomic<std::int32_t> playbackState{0};
-    // Writer: the active recorder's connection thread, set once its search stream runs.
-    std::atomic<std::uint8_t> searchPlaying{0};
-    // Bit c set: camera c of the active recorder is selected on the time bar. Writer: the
-    // user-interface thread.
-    std::atomic<std::uint32_t> timeBarCameraMask{0};
-    // Per camera of the active recorder: its pictures fall behind the others during playback, so
-    // the display replays its last picture. Writer: the active recorder's connection thread.
-    std::array<std::atomic<std::uint8_t>, kDivisionCount> searchBehind{};
 };
 
 // The process's one shared state.

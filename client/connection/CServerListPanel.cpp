@@ -17,25 +17,31 @@ CServerListPanel::CServerListPanel(CServerList& list, QWidget* parent)
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     layout->addWidget(title);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
     const struct {
         const char* text;
         const char* name;
-    } kButtons[] = {{"Add", "addServer"}, {"Edit", "editServer"}, {"Delete", "deleteServer"}};
-    QPushButton* made[3];
-    for (int i = 0; i < 3; ++i) {
+    } kButtons[] = {{"Connect", "connectServer"},
+                    {"Disconnect", "disconnectServer"},
+                    {"Add", "addServer"},
+                    {"Edit", "editServer"},
+                    {"Delete", "deleteServer"}};
+    QPushButton* made[5];
+    QHBoxLayout* rows[2] = {new QHBoxLayout, new QHBoxLayout};
+    for (int i = 0; i < 5; ++i) {
         made[i] = new QPushButton(QString::fromLatin1(kButtons[i].text), this);
         made[i]->setObjectName(QString::fromLatin1(kButtons[i].name));
         made[i]->setAutoDefault(false);
-        buttons->addWidget(made[i]);
+        rows[i < 2 ? 0 : 1]->addWidget(made[i]);
     }
-    layout->addLayout(buttons);
+    layout->addLayout(rows[0]);
+    layout->addLayout(rows[1]);
 
-    connect(made[0], &QPushButton::clicked, this, [this] { SelectSlot(m_serverList.AddServer()); });
-    connect(made[1], &QPushButton::clicked, this, [this] { m_serverList.EditServer(SelectedSlot()); });
-    connect(made[2], &QPushButton::clicked, this, [this] { m_serverList.DeleteServer(SelectedSlot()); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this,
-            [this] { m_serverList.EditServer(SelectedSlot()); });
+    connect(made[0], &QPushButton::clicked, this, [this] { emit connectRequested(SelectedSlot()); });
+    connect(made[1], &QPushButton::clicked, this, [this] { emit disconnectRequested(SelectedSlot()); });
+    connect(made[2], &QPushButton::clicked, this, [this] { SelectSlot(m_serverList.AddServer()); });
+    connect(made[3], &QPushButton::clicked, this, [this] { m_serverList.EditServer(SelectedSlot()); });
+    connect(made[4], &QPushButton::clicked, this, [this] { m_serverList.DeleteServer(SelectedSlot()); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { emit connectRequested(SelectedSlot()); });
 }
 
 void CServerListPanel::Refresh() {
@@ -43,7 +49,9 @@ void CServerListPanel::Refresh() {
     m_list->clear();
     for (int slot = 0; slot < 16; ++slot) {
         if (const RecorderEntry* e = m_serverList.Entry(slot)) {
-            auto* item = new QListWidgetItem(Field(e->name), m_list);
+            auto* item = new QListWidgetItem(
+                e->connected ? QStringLiteral("%1  (connected)").arg(Field(e->name)) : Field(e->name),
+                m_list);
             item->setData(Qt::UserRole, slot);
             item->setToolTip(QStringLiteral("%1:%2").arg(Field(e->address), Field(e->port)));
         }

@@ -20,6 +20,10 @@ public:
 
     QListWidget* List() const { return m_list; }
 
+signals:
+    void connectRequested(int slot);
+    void disconnectRequested(int slot);
+
 private:
     CServerList& m_serverList;
     QListWidget* m_list;

@@ -63,7 +63,7 @@ FrameRoute RouteSearch(SharedState& s, int camera) {
 void NoteSearchFrame(SharedState& s, int camera) {
     if (!InDivisions(camera))
         return;
-    const std::uint32_t selected = s.timeBarCameraMask.load();
+    const std::uint32_t selected = s.searchCameraMask.load();
     const int cameras = ActiveCameraCount(s);
     for (int c = 0; c < cameras; ++c) {
         if (!(selected & (1u << c))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -10,4 +11,6 @@ QPixmap Load(int id);
 // The same picture as a QImage, for threads that draw off the user-interface thread.
 QImage LoadImage(int id);
 QIcon LoadIcon(int id);
+// A cursor resource with its hot spot; the arrow for an unknown id.
+QCursor LoadCursor(int id);
 } // namespace ClientBitmaps

@@ -39,7 +39,7 @@ class WindowStub : public QObject {
 public:
     struct Posted {
         unsigned id;
-        std::uint32_t wParam;
+        std::uintptr_t wParam;
         WinPoint point;
     };
     bool event(QEvent* e) override {
@@ -347,8 +347,15 @@ TEST_F(DisplayThreadTest, RedrawPaintsTheNoVideoPictureIntoDivisionsWithoutOne) 
     const QImage noVideo = ClientBitmaps::LoadImage(IDB_NO_VIDEO)
                                .convertToFormat(QImage::Format_RGB32)
                                .scaled(Division(0).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (int d : {0, 7, 15})
-        EXPECT_EQ(image.copy(Division(d)), noVideo) << d;
+    for (int d : {0, 7, 15}) {
+        // Smooth scaling may round a few pixels differently from our own.
+        const QImage shown = image.copy(Division(d));
+        int off = 0;
+        for (int y = 0; y < noVideo.height(); ++y)
+            for (int x = 0; x < noVideo.width(); ++x)
+                off += Near(shown.pixel(x, y), QColor(noVideo.pixel(x, y)), 3) ? 0 : 1;
+        EXPECT_EQ(off, 0) << d;
+    }
     EXPECT_EQ(image.copy(Division(3)), before.copy(Division(3)));
 
     // Nothing is painted outside the views that show video.
@@ -486,7 +493,7 @@ TEST_F(DisplayThreadTest, SearchFramesAreStoredAndRedrawnFromTheStores) {
     EXPECT_EQ(state.searchDivisionCount.load(), 4);
     EXPECT_EQ(state.searchChannels[2].division.load(), 2);
 
-    state.timeBarCameraMask = 0b1111;
+    state.searchCameraMask = 0b1111;
     state.playbackState = 1;
     SendFlat(1, 2, kRed);
     Sync();

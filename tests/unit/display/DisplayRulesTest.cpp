@@ -149,7 +149,7 @@ TEST_F(DisplayRulesTest, SearchFramesEnableTheirCameraAndDisableTheUnselected) {
     s.SetMode(ViewMode::Search);
     for (int c = 0; c < 8; ++c)
         s.searchDivisions[c].enabled = 1;
-    s.timeBarCameraMask = 0b0000'0101; // cameras 0 and 2 selected
+    s.searchCameraMask = 0b0000'0101; // cameras 0 and 2 selected
     NoteSearchFrame(s, 6);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(s.searchDivisions[c].enabled.load(), (c == 0 || c == 2 || c == 6) ? 1 : 0) << c;

@@ -1,0 +1,354 @@
+#include "connection/CConnectionManager.h"
+
+#include "ClientStrings.h"
+#include "app/DivisionModel.h"
+#include "app/FixedText.h"
+#include "app/MessagePosting.h"
+#include "connection/CServer.h"
+#include "connection/ConnectionTexts.h"
+#include "connection/IConnectionHost.h"
+#include "controls/CMessageBox.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstring>
+
+namespace {
+// Nothing to mark until the connection tree shows camera items.
+struct NoTree final : ITreeMarker {
+    void MarkTreeItem(TreeItemHandle, bool) override {}
+};
+
+bool IsLiveView(ViewMode m) {
+    return m == ViewMode::Live || m == ViewMode::FullScreen;
+}
+} // namespace
+
+CConnectionManager::CConnectionManager(SharedState& state, IConnectionHost& host, QWidget* dialogParent)
+    : m_state(state), m_host(host), m_dialogParent(dialogParent) {
+    m_messages.On(WM_CONNECT_FAILED, [this](AppMessage& m) { OnConnectFailed(m.WParam(), m.LParam()); });
+    m_messages.On(WM_CONNECTION_CHANGED, [this](AppMessage& m) {
+        OnConnectionChanged(m.WParam() == 1, reinterpret_cast<TreeItemHandle>(m.LParam()));
+    });
+    m_messages.On(WM_DVR_NOTIFY, [this](AppMessage& m) {
+        OnDvrNotify(static_cast<unsigned>(m.WParam()), static_cast<int>(m.LParam()));
+    });
+    m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) { m_connecting = true; });
+    m_messages.On(WM_LOGIN_PROGRESS_CLOSE, [this](AppMessage&) { m_connecting = false; });
+}
+
+CConnectionManager::~CConnectionManager() {
+    EndAll();
+}
+
+bool CConnectionManager::event(QEvent* e) {
+    return m_messages.Dispatch(e) || QObject::event(e);
+}
+
+CServer* CConnectionManager::Server(int slot) const {
+    return (slot >= 0 && slot < kMaxRecorders) ? m_servers[slot].get() : nullptr;
+}
+
+void CConnectionManager::Show(const QString& text, const QString& caption) {
+    CMessageBox::Show(m_dialogParent, text, caption, QMessageBox::Ok, QMessageBox::Warning);
+}
+
+CConnectionManager::ConnectResult CConnectionManager::Connect(RecorderEntry* entry, TreeItemHandle treeItem) {
+    if (m_connecting)
+        return ConnectResult::Busy;
+    if (!entry || entry->connected || entry->slot < 0 || entry->slot >= kMaxRecorders)
+        return ConnectResult::NoEntry;
+    if (m_state.connectedCount.load() >= kMaxConnected) {
+        Show(ClientStrings::Load(IDS_MAX_CONNECTIONS), SharedState::AppTitle());
+        return ConnectResult::LimitReached;
+    }
+    for (const auto& slot : m_state.recorders) {
+        const RecorderEntry* other = slot.load();
+        if (other && other != entry && other->connected && std::strcmp(other->address, entry->address) == 0 &&
+            std::strcmp(other->port, entry->port) == 0) {
+            Show(ClientStrings::Load(IDS_ALREADY_CONNECTED), SharedState::AppTitle());
+            return ConnectResult::AlreadyConnected;
+        }
+    }
+    // A thread left from an earlier connection of this slot ends first.
+    EndConnectionThread(entry->slot);
+    auto server = std::make_unique<CServer>(m_state, entry->slot, &m_host);
+    if (!server->Start())
+        return ConnectResult::ThreadFailed;
+    m_state.selectedRecorder = entry;
+    m_connecting = true;
+    PostToThread(server.get(), WM_SERVER_CONNECT, reinterpret_cast<std::uintptr_t>(treeItem),
+                 reinterpret_cast<std::intptr_t>(entry));
+    m_servers[entry->slot] = std::move(server);
+    return ConnectResult::Started;
+}
+
+void CConnectionManager::EndConnectionThread(int slot) {
+    if (slot < 0 || slot >= kMaxRecorders || !m_servers[slot])
+        return;
+    // A thread waiting in the recorder library ends when that call returns.
+    m_servers[slot]->Stop();
+    m_servers[slot].reset();
+}
+
+void CConnectionManager::DisconnectEntry(RecorderEntry* entry) {
+    if (!entry || !entry->connected)
+        return;
+    m_pendingReason = QStringLiteral(" ");
+    entry->connected = 0;
+    m_host.DisableRecorderControls();
+    if (CServer* server = Server(entry->slot))
+        server->Disconnect(ItemOf(entry));
+}
+
+int CConnectionManager::SlotOfHandle(int handle) const {
+    if (handle < 0)
+        return -1;
+    for (int slot = 0; slot < kMaxRecorders; ++slot)
+        if (const RecorderEntry* e = m_state.recorders[slot].load(); e && e->sdkHandle == handle)
+            return slot;
+    return -1;
+}
+
+bool CConnectionManager::DisconnectByHandle(int handle) {
+    const int slot = SlotOfHandle(handle);
+    if (slot < 0)
+        return false;
+    CloseRecorderDialogs();
+    RecorderEntry* entry = m_state.recorders[slot].load();
+    if (CServer* server = Server(slot))
+        server->Disconnect(ItemOf(entry));
+    return entry == m_state.activeRecorder.load();
+}
+
+void CConnectionManager::EndAll() {
+    for (int slot = 0; slot < kMaxRecorders; ++slot) {
+        RecorderEntry* entry = m_state.recorders[slot].load();
+        if (entry && entry->connected)
+            if (CServer* server = Server(slot))
+                server->Disconnect(nullptr);
+        EndConnectionThread(slot);
+        if (entry)
+            FreeCameraNodes(*entry);
+    }
+}
+
+void CConnectionManager::CloseRecorderDialogs() {
+    static const QStringList titles = {QStringLiteral("Backup"),
+                                       QStringLiteral("Backup Failed"),
+                                       QStringLiteral("Log Viewer"),
+                                       QStringLiteral("PTZ Properties"),
+                                       QStringLiteral("Recording Properties"),
+                                       QStringLiteral("User"),
+                                       QStringLiteral("Save as"),
+                                       QStringLiteral("Snapshot"),
+                                       QStringLiteral("Switch Mode Warning")};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && titles.contains(w->windowTitle()))
+            w->close();
+}
+
+void CConnectionManager::CreateCameraNodes(RecorderEntry& entry) {
+    const int cameras = std::clamp(entry.cameraCount, 0, 16);
+    for (int c = 0; c < cameras; ++c) {
+        auto node = std::make_unique<CameraNode>();
+        node->handle = entry.sdkHandle;
+        SetField(node->name, QStringLiteral("Camera %1").arg(c + 1));
+        node->slot = entry.slot * 16 + c;
+        node->recorderSlot = entry.slot;
+        m_state.cameraNodes[node->slot] = node.get();
+        m_nodes[entry.slot][c] = std::move(node);
+    }
+}
+
+void CConnectionManager::FreeCameraNodes(RecorderEntry& entry) {
+    if (entry.slot < 0 || entry.slot >= kMaxRecorders)
+        return;
+    NoTree tree;
+    for (int c = 0; c < 16; ++c) {
+        if (!m_nodes[entry.slot][c])
+            continue;
+        const int slot = entry.slot * 16 + c;
+        ClearSlot(m_state, slot, tree);
+        if (m_state.ptzCamera.load() == m_nodes[entry.slot][c].get())
+            m_state.ptzCamera = nullptr;
+        m_state.cameraNodes[slot] = nullptr;
+        m_nodes[entry.slot][c].reset();
+    }
+}
+
+void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
+    // Cameras already shown somewhere stay there; the others take the free divisions in order.
+    NoTree tree;
+    int division = 0;
+    for (int c = 0; c < std::clamp(entry.cameraCount, 0, 16); ++c) {
+        const int slot = entry.slot * 16 + c;
+        if (m_state.channels[slot].division.load() >= 0)
+            continue;
+        while (division < kDivisionCount && m_state.divisions[division].assigned.load())
+            ++division;
+        if (division == kDivisionCount)
+            return;
+        const WinRect r = m_state.divisions[division].rect.Load();
+        if (m_state.liveDivisionCount.load() == 1) {
+            // A zoomed layout only takes drops on its one division; place directly instead.
+            m_state.channels[slot].active = 1;
+            m_state.channels[slot].division = division;
+            m_state.divisions[division].assigned = 1;
+            m_state.divisions[division].slot = slot;
+            continue;
+        }
+        PlaceCamera(m_state, {r.left + 1, r.top + 1}, *m_state.cameraNodes[slot].load(), tree);
+    }
+}
+
+void CConnectionManager::OnConnectionChanged(bool connected, TreeItemHandle treeItem) {
+    RecorderEntry* entry = EntryOf(treeItem);
+    if (!entry || entry->slot < 0 || entry->slot >= kMaxRecorders)
+        return;
+    if (connected) {
+        CreateCameraNodes(*entry);
+        entry->connected = 1;
+        m_host.ShowConnectionState(entry, true);
+        m_host.MakeActive(entry);
+        PlaceInFreeDivisions(*entry);
+        m_host.RepaintVideo();
+        return;
+    }
+    FreeCameraNodes(*entry);
+    m_state.cameraInfo.Clear(entry->slot);
+    entry->connected = 0;
+    if (entry->ordinal >= 0)
+        m_state.connectedCount = std::max(0, m_state.connectedCount.load() - 1);
+    m_host.ShowConnectionState(entry, false);
+    if (m_state.activeRecorder.load() == entry) {
+        RecorderEntry* next = nullptr;
+        for (int slot = kMaxRecorders - 1; slot >= 0 && !next; --slot)
+            if (RecorderEntry* other = m_state.recorders[slot].load();
+                other && other != entry && other->connected)
+                next = other;
+        if (next)
+            m_state.selectedRecorder = next;
+        m_host.MakeActive(next);
+    }
+    PostToWindow(this, WM_CONNECT_FAILED, 1, reinterpret_cast<std::intptr_t>(entry));
+}
+
+void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lParam) {
+    if (wParam == 0) {
+        m_connecting = false;
+        Show(LoginFailureText(static_cast<int>(lParam)), SharedState::AppTitle());
+        if (const RecorderEntry* selected = m_state.selectedRecorder.load())
+            EndConnectionThread(selected->slot);
+        return;
+    }
+    auto* entry = reinterpret_cast<RecorderEntry*>(lParam);
+    if (!entry || entry->ordinal < 0)
+        return;
+    EndConnectionThread(entry->slot);
+    entry->ordinal = -1;
+    CloseRecorderDialogs();
+    m_host.DisableRecorderControls();
+    if (m_state.activeRecorder.load())
+        m_host.ApplyActiveAccountGroup();
+    if (m_state.connectedCount.load() == 0) {
+        m_host.MakeActive(nullptr);
+        m_host.EnterIdle();
+    } else {
+        m_host.RepaintVideo();
+    }
+    if (m_state.refused.exchange(0))
+        Show(ClientStrings::Load(IDS_INTERRUPTED_BY_REMOTE), SharedState::AppTitle());
+    if (m_pendingReason != QStringLiteral(" ")) {
+        const QString reason = m_pendingReason;
+        m_pendingReason = QStringLiteral(" ");
+        Show(reason, SharedState::AppTitle());
+    }
+}
+
+void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
+    const ViewMode mode = m_state.Mode();
+    const int slot = SlotOfHandle(handle);
+    RecorderEntry* entry = slot >= 0 ? m_state.recorders[slot].load() : nullptr;
+    const bool active = entry && entry == m_state.activeRecorder.load();
+    switch (kind) {
+    case DVR_NOTIFY_EVENT: {
+        _sDVR_NOTIFY notify{};
+        if (dvrGetNotify(handle, &notify) != DVR_OK)
+            return;
+        switch (notify.code) {
+        case DVR_EVENT_CLOSED:
+        case DVR_EVENT_ZONE_CHANGED: {
+            if (!entry)
+                return;
+            if (IsLiveView(mode))
+                m_host.FailLiveBackup();
+            if (m_connecting)
+                m_host.CloseLoginProgress();
+            if (active && !IsLiveView(mode))
+                m_host.ReturnToLive();
+            else if (active && mode == ViewMode::FullScreen)
+                m_host.LeaveFullScreen();
+            if (const auto reason = DisconnectReasonText(notify.code, notify.detail))
+                m_pendingReason = *reason;
+            DisconnectByHandle(handle);
+            m_host.RestoreWindow();
+            return;
+        }
+        case DVR_EVENT_SETUP_TAKEN:
+            if (!active || mode != ViewMode::RemoteSetup)
+                return;
+            m_host.ReturnToLive();
+            Show(ClientStrings::Load(IDS_INTERRUPTED_BY_ADMIN), SharedState::AppTitle());
+            return;
+        case DVR_EVENT_TITLES_CHANGED:
+        case DVR_EVENT_CAMERAS_CHANGED: {
+            _sDVR_CAMERA_INFO* info = nullptr;
+            if (slot >= 0 && dvrGetCameraInfo(handle, &info) == DVR_OK && info)
+                m_state.cameraInfo.Set(slot, *info);
+            if (notify.code == DVR_EVENT_TITLES_CHANGED)
+                m_host.RepaintVideo();
+            return;
+        }
+        default:
+            return;
+        }
+    }
+    case DVR_NOTIFY_STREAM_ERROR:
+        OnStreamError(handle);
+        return;
+    default:
+        // Backup events arrive with the backup features.
+        return;
+    }
+}
+
+void CConnectionManager::OnStreamError(int handle) {
+    const int slot = SlotOfHandle(handle);
+    if (slot < 0)
+        return;
+    RecorderEntry* entry = m_state.recorders[slot].load();
+    const ViewMode mode = m_state.Mode();
+    if (!entry->connected && mode != ViewMode::Search) {
+        // A connection that never finished opening.
+        dvrStopStream(handle);
+        dvrClose(handle);
+        dvrSocketCleanUp();
+    }
+    if (IsLiveView(mode))
+        m_host.FailLiveBackup();
+    if (!m_state.searchPlaying.load()) {
+        if (++m_state.stallCounters[slot] >= 3) {
+            if (!IsLiveView(mode) && mode != ViewMode::Idle)
+                m_host.ReturnToLive();
+            m_pendingReason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
+            DisconnectByHandle(handle);
+            m_state.stallCounters[slot] = 0;
+        }
+    } else if (entry == m_state.activeRecorder.load()) {
+        if (++m_state.playbackStallCounter >= 2) {
+            m_host.StopPlayback();
+            m_state.playbackStallCounter = 0;
+        }
+    }
+}

@@ -1,0 +1,374 @@
+#include "connection/CServer.h"
+
+#include "ClientStrings.h"
+#include "app/FixedText.h"
+#include "app/MessagePosting.h"
+#include "connection/ConnectionTexts.h"
+#include "connection/FrameAcceptance.h"
+#include "connection/FrameConversion.h"
+#include "connection/IConnectionHost.h"
+#include "connection/SearchPlayRequest.h"
+#include "display/CDisplayThread.h"
+#include "display/FramePacket.h"
+
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+constexpr int kSdkTimeoutMs = 5000;
+constexpr int kMaxFailures = 4;
+
+// The recorder library's notification, posted to the main window as the library's own message.
+void PostNotification(void* context, unsigned message, unsigned wParam, long lParam) {
+    PostToWindow(static_cast<QObject*>(context), message, wParam, static_cast<std::intptr_t>(lParam));
+}
+
+bool Refused(int code) {
+    return code == DVR_ERR_STREAM_BUSY || code == DVR_ERR_REFUSED;
+}
+} // namespace
+
+CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
+    : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host) {
+    Messages().On(WM_SERVER_CONNECT, [this](AppMessage& m) {
+        OnConnect(reinterpret_cast<TreeItemHandle>(m.WParam()), m.LParamAs<RecorderEntry>());
+    });
+    Messages().On(WM_LIVE_PLAY,
+                  [this](AppMessage& m) { OnLivePlay(m.WParam() == 1, static_cast<int>(m.LParam())); });
+    Messages().On(WM_SEARCH_PLAY,
+                  [this](AppMessage& m) { OnSearchPlay(*m.LParamAs<const SearchPlayRequest>()); });
+    Messages().On(WM_STREAM_STOP, [this](AppMessage&) { StopStream(); });
+    Messages().On(WM_FRAME_FETCHED, [this](AppMessage&) { HandOff(); });
+}
+
+CServer::~CServer() {
+    Stop();
+}
+
+bool CServer::Start() {
+    m_video.assign(kVideoBufferBytes, 0);
+    m_audio.assign(DVR_AUDIO_FRAME_BYTES, 0);
+    m_work1.assign(kVideoBufferBytes, 0);
+    m_work2.assign(kVideoBufferBytes, 0);
+    start();
+    return isRunning() || isFinished() ? true : false;
+}
+
+void CServer::OnThreadStart() {
+    m_timer = new QTimer;
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { Tick(); });
+}
+
+void CServer::OnThreadEnd() {
+    delete m_timer;
+    m_timer = nullptr;
+    // Buffers go with the thread; the object may be asked about its handle until it is deleted.
+    std::vector<std::uint8_t>().swap(m_work1);
+    std::vector<std::uint8_t>().swap(m_work2);
+}
+
+void CServer::PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
+    PostToWindow(m_state.mainWindow, id, wParam, lParam);
+}
+
+bool CServer::IsActive() const {
+    return m_entry && m_state.activeRecorder.load() == m_entry;
+}
+
+void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
+    if (!entry)
+        return;
+    m_treeItem = treeItem;
+    m_entry = entry;
+    m_state.refused = 0;
+    PostToMain(WM_LOGIN_PROGRESS_OPEN);
+    dvrSocketStartUp();
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+
+    const DvrNotifyTarget target{&PostNotification, m_state.mainWindow};
+    const int handle = dvrOpen(entry->address, std::atoi(entry->port), entry->userName, entry->password,
+                               &target, kSdkTimeoutMs);
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+    if (handle == -1) {
+        const int code = dvrGetLastError(-1);
+        dvrSocketCleanUp();
+        PostToMain(WM_LOGIN_PROGRESS_CLOSE);
+        PostToMain(WM_CONNECT_FAILED, 0, code);
+        return;
+    }
+    m_handle = handle;
+    const int connected = ++m_state.connectedCount;
+    if (entry->ordinal == -1)
+        entry->ordinal = connected;
+    entry->sdkHandle = handle;
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+
+    int model = 0;
+    dvrGetDvrVersion(handle, &model, 0);
+    m_modelCode = model;
+    entry->cameraCount = CameraCountForModel(model);
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+
+    StartLive(-1);
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+
+    int group = 0;
+    dvrGetAccountGroup(handle, &group);
+    entry->accountGroup = group;
+    PostToMain(WM_LOGIN_PROGRESS_STEP);
+    PostToMain(WM_LOGIN_PROGRESS_CLOSE);
+    QThread::msleep(50);
+    PostToMain(WM_CONNECTION_CHANGED, 1, reinterpret_cast<std::intptr_t>(treeItem));
+
+    m_searchMonth = m_searchDay = -1;
+    StartFrameTimer();
+}
+
+void CServer::ReadCameraInfo() {
+    _sDVR_CAMERA_INFO* info = nullptr;
+    if (dvrGetCameraInfo(m_handle.load(), &info) == DVR_OK && info)
+        m_state.cameraInfo.Set(m_slot, *info);
+    else
+        m_state.cameraInfo.Clear(m_slot);
+}
+
+void CServer::StartLive(int camera) {
+    m_state.refused = 0;
+    const int model = m_modelCode.load();
+    const bool fourCameras = model == 2 || model == 3 || model == 13;
+    const auto audioCamera = static_cast<std::uint16_t>(fourCameras ? m_state.audioChannel4.load()
+                                                                    : m_state.audioChannel16.load());
+    const int handle = m_handle.load();
+    dvrStopStream(handle);
+    const unsigned mask = camera < 0 ? 0xFFFFu : (1u << camera);
+    const int result = dvrPlayLiveStream(handle, mask, audioCamera, 0);
+    if (result == DVR_OK)
+        m_streamStopped = false;
+    if (Refused(result) && m_state.Mode() == ViewMode::RemoteSetup) {
+        m_state.refused = 1;
+        Disconnect(m_treeItem);
+        return;
+    }
+    ReadCameraInfo();
+}
+
+void CServer::StartFrameTimer() {
+    if (!m_timer || m_handle.load() < 0)
+        return;
+    int selected = 0;
+    for (std::uint32_t mask = m_state.searchCameraMask.load(); mask; mask &= mask - 1)
+        ++selected;
+    m_timer->start(FrameTimerPeriodMs(m_state.Mode(), selected));
+    m_timerRunning = true;
+    m_timerStopped = false;
+    m_streamStopped = false;
+    m_state.stallCounters[m_slot] = 0;
+    m_state.playbackStallCounter = 0;
+}
+
+void CServer::StopFrameTimer() {
+    m_timerRunning = false;
+    if (m_timer && QThread::currentThread() == this)
+        m_timer->stop();
+}
+
+bool CServer::StopStream() {
+    if (m_timerRunning.exchange(false)) {
+        // From the other thread the tick sees the flag cleared and stops the timer itself.
+        if (m_timer && QThread::currentThread() == this)
+            m_timer->stop();
+        m_timerStopped = true;
+        m_backupStopped = true;
+        m_state.searchPlaying = 0;
+        m_state.playbackStallCounter = 0;
+    }
+    if (!m_streamStopped.load()) {
+        const int result = dvrStopStream(m_handle.load());
+        QThread::msleep(100);
+        m_streamStopped = result == DVR_OK;
+    }
+    return m_streamStopped.load();
+}
+
+void CServer::Disconnect(TreeItemHandle treeItem) {
+    StopStream();
+    if (treeItem)
+        PostToMain(WM_CONNECTION_CHANGED, 0, reinterpret_cast<std::intptr_t>(treeItem));
+    const int handle = m_handle.exchange(-1);
+    if (handle >= 0) {
+        dvrClose(handle);
+        dvrSocketCleanUp();
+    }
+}
+
+void CServer::OnLivePlay(bool oneCamera, int camera) {
+    if (m_handle.load() < 0)
+        return;
+    if (m_streamStopped.load())
+        StartLive(oneCamera ? camera : -1);
+    StartFrameTimer();
+}
+
+void CServer::OnSearchPlay(const SearchPlayRequest& request) {
+    const int handle = m_handle.load();
+    if (handle < 0)
+        return;
+    dvrStopStream(handle);
+    const int result =
+        dvrPlaySearchStream(handle, &request.from, &request.to, static_cast<unsigned>(request.cameraMask),
+                            request.direction, request.speed, 0);
+    if (result == DVR_OK) {
+        _sDVR_CAMERA_INFO* info = nullptr;
+        if (dvrGetCameraInfo(handle, &info) == DVR_OK) {
+            if (info)
+                m_state.cameraInfo.Set(m_slot, *info);
+            m_searchMonth = m_searchDay = -1;
+            StartFrameTimer();
+            m_state.searchPlaying = 1;
+        }
+        PostToMain(WM_SEARCH_PLAY_STARTED);
+        return;
+    }
+    if (Refused(result)) {
+        const ViewMode mode = m_state.Mode();
+        if (mode != ViewMode::Live && mode != ViewMode::FullScreen)
+            PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ReturnToLive(); });
+        const QString reason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
+        PostToHost(m_state.mainWindow, m_host,
+                   [reason](IConnectionHost& h) { h.SetPendingDisconnectReason(reason); });
+        Disconnect(m_treeItem);
+        return;
+    }
+    m_state.searchPlaying = 0;
+    PostToMain(WM_SEARCH_PLAY_STARTED);
+}
+
+void CServer::Tick() {
+    if (!m_timerRunning.load()) {
+        m_timer->stop();
+        return;
+    }
+    const int handle = m_handle.load();
+    if (handle < 0 || dvrPeekFrame(handle, &m_header, kSdkTimeoutMs) != DVR_OK) {
+        if (m_timerRunning.load())
+            NoFrame();
+        return;
+    }
+    m_failures = 0;
+    m_state.stallCounters[m_slot] = 0;
+
+    if (m_header.kind == DVR_FRAME_AUDIO) {
+        if (dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs) == DVR_OK &&
+            IsActive() && !m_state.audioMuted.load() && m_state.Mode() != ViewMode::RemoteSetup)
+            PostToMain(WM_AUDIO_PLAYOUT, 0, reinterpret_cast<std::intptr_t>(m_audio.data()));
+        return;
+    }
+    if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs) != DVR_OK ||
+        m_header.length == 0)
+        return;
+    if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
+        return;
+    if (IsActive() && !m_state.rightsApplied.exchange(1))
+        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ApplyActiveAccountGroup(); });
+    if (m_state.Mode() == ViewMode::Search && IsActive() && m_entry &&
+        UpdateSearchPacing(m_state, m_header.camera, m_entry->cameraCount))
+        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StartPacingRedraw(33); });
+    PostToThread(this, WM_FRAME_FETCHED);
+}
+
+void CServer::NoFrame() {
+    if (m_failures == kMaxFailures) {
+        StopFrameTimer();
+        const ViewMode mode = m_state.Mode();
+        if (mode != ViewMode::Live && mode != ViewMode::FullScreen && mode != ViewMode::Idle)
+            PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ReturnToLive(); });
+        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.FailLiveBackup(); });
+        const QString reason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
+        PostToHost(m_state.mainWindow, m_host,
+                   [reason](IConnectionHost& h) { h.SetPendingDisconnectReason(reason); });
+        Disconnect(m_treeItem);
+        QThread::msleep(100);
+        m_failures = 0;
+    } else if (m_state.Mode() == ViewMode::Search && m_state.searchPlaying.load()) {
+        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StopPlayback(); });
+        m_failures = 0;
+    } else {
+        ++m_failures;
+    }
+}
+
+void CServer::HandOff() {
+    const ViewMode mode = m_state.Mode();
+    const int width = m_header.width;
+    const int height = m_header.height;
+    if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) * height * 3 > kVideoBufferBytes)
+        return;
+    if (mode == ViewMode::Search) {
+        if (!m_state.searchPlaying.load())
+            return;
+        if (m_searchMonth < 0) {
+            m_searchMonth = m_header.time.month;
+            m_searchDay = m_header.time.day;
+        } else if (m_header.time.month != m_searchMonth || m_header.time.day != m_searchDay) {
+            PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StopPlayback(); });
+            return;
+        }
+    }
+
+    const std::size_t planarBytes = static_cast<std::size_t>(width) * height * 3 / 2;
+    std::memcpy(m_work2.data(), m_video.data(), planarBytes);
+    Yuv420ToYuy2(m_work2.data(), width, height, m_work1.data());
+
+    const bool covert = m_state.cameraInfo.IsCovert(m_slot, m_header.camera);
+    SharedFramePacket& packet = FramePacket();
+    const auto fillHeader = [&] {
+        packet.handle = m_handle.load();
+        packet.slot = m_slot;
+        packet.header = m_header;
+    };
+    const auto packetAddress = reinterpret_cast<std::intptr_t>(&packet);
+
+    if (mode == ViewMode::RemoteSetup) {
+        CDisplayThread* display = m_state.yuvDisplay.load();
+        if (!display)
+            display = m_state.rgbDisplay.load();
+        QObject* preview = m_state.setupPreviewWindow.load();
+        if (!display || !preview)
+            return;
+        std::lock_guard lock(display->FrameMutex());
+        if (covert)
+            FillCovertYuy2(m_work1.data(), width, height);
+        Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
+        fillHeader();
+        PostToWindow(preview, WM_FRAME_READY, 0, packetAddress);
+        return;
+    }
+
+    m_state.doubleClickArmed = 1;
+    const bool playing = mode == ViewMode::Search && m_state.searchPlaying.load();
+    if (m_state.Display() == DisplayMode::Rgb) {
+        CDisplayThread* rgb = m_state.rgbDisplay.load();
+        if (!rgb)
+            return;
+        std::lock_guard lock(rgb->FrameMutex());
+        const bool fill = covert && mode != ViewMode::Search;
+        if (fill)
+            FillCovertYuy2(m_work1.data(), width, height);
+        Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
+        fillHeader();
+        PostToThread(rgb, WM_FRAME_READY, fill ? 1 : 0, packetAddress);
+        if (playing)
+            PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
+        return;
+    }
+    CDisplayThread* yuv = m_state.yuvDisplay.load();
+    if (!yuv)
+        return;
+    std::lock_guard lock(yuv->FrameMutex());
+    std::memcpy(packet.picture, m_work1.data(), static_cast<std::size_t>(width) * height * 2);
+    fillHeader();
+    PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
+    if (playing)
+        PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The burn from the opened window to its end: choose the drive, wait for a disc that can take
+// the data, build the new session from the disc's last session and the job list, append it, and
+// delete the burnt sources that ask for it when all went well.
+//
+// Runs on the burn worker thread. The abort flag is written by the user-interface thread (Abort)
+// and read here and by the back end's callbacks.
+
+#include "BurnBackend.h"
+#include "CIsoTree.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <string>
+
+class BurnJobList;
+class BurnUi;
+class KilnRegistry;
+
+class BurnProcedure {
+public:
+    enum class Outcome {
+        Idle,    // the burning library is missing: the window waits for OK
+        Success, // the OK handler ends the window
+        Ended,   // cancelled or failed: the window ends at once
+    };
+
+    struct Options {
+        // Private folder for merging description files, made on first use; empty: no merging.
+        std::function<std::string()> workFolder;
+        std::string recorderBackupFolder; // receives a full disc's description file
+        int endWaitMs = 2000;             // pause between the burn and the result
+    };
+
+    BurnProcedure(BurnBackend& backend, BurnUi& ui, KilnRegistry& registry, BurnJobList& jobs,
+                  std::atomic<bool>& abortFlag, Options options);
+
+    Outcome Run(const std::string& label);
+
+    // Observed by tests and by the window's log.
+    int Result() const { return result_; }
+    bool BurnRan() const { return burnRan_; }
+    bool Cancelled() const { return cancelled_; }
+    const std::string& DescriptionFilePath() const { return descriptionFilePath_; }
+
+private:
+    bool InitLibrary(BurnDrive& chosen);
+    void AddJobsToTree();
+    void AddJobToTree(struct BurnJob& job);
+    void DeleteBurntSources();
+    void Pause(int ms);
+
+    BurnBackend& backend_;
+    BurnUi& ui_;
+    KilnRegistry& registry_;
+    BurnJobList& jobs_;
+    std::atomic<bool>& abort_;
+    Options options_;
+
+    CIsoTree tree_;
+    bool remoteDisc_ = false;
+    std::uint32_t tracks_ = 0;
+    std::string descriptionFilePath_;
+    int result_ = 0;
+    bool burnRan_ = false;
+    bool cancelled_ = false;
+};

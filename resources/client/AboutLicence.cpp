@@ -1,0 +1,33 @@
+#include "AboutLicence.h"
+
+QString AboutLicenceText() {
+    return QStringLiteral(
+        "UBO REMOTE - LICENCE AGREEMENT\n"
+        "\n"
+        "Please read this agreement before you use Ubo Remote (\"the Software\"). By using the Software "
+        "you accept its terms.\n"
+        "\n"
+        "1. Licence. You may install and use the Software on any number of computers to view, search, "
+        "back up and set up the Ubo Server recorders that you own or are authorised to operate.\n"
+        "\n"
+        "2. Recordings and privacy. The Software shows and copies pictures and sound recorded by "
+        "surveillance cameras. You alone are responsible for using it, and the recordings and snapshots "
+        "you make with it, as the laws on privacy and data protection of your country require. Keep "
+        "exported recordings and the passwords of your recorders safe.\n"
+        "\n"
+        "3. Restrictions. You may not sell, rent or lend the Software, or remove its notices. You may not "
+        "use it to reach recorders you are not authorised to use.\n"
+        "\n"
+        "4. No warranty. The Software is provided \"as is\", without warranty of any kind, express or "
+        "implied, including fitness for a particular purpose. A surveillance system may fail to record; "
+        "do not rely on the Software as the only safeguard of people or property.\n"
+        "\n"
+        "5. Limitation of liability. In no event shall the authors be liable for any damages, including "
+        "lost recordings, lost profits or interrupted business, arising out of the use of or the "
+        "inability to use the Software, even if advised of the possibility of such damages.\n"
+        "\n"
+        "6. Termination. This licence ends if you break its terms; you must then remove the Software "
+        "from your computers.\n"
+        "\n"
+        "If you do not accept these terms, do not use the Software.\n");
+}

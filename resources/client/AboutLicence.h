@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The licence agreement the About box shows.
+QString AboutLicenceText();
