@@ -95,6 +95,8 @@ void CMainDialog::InstallMessageMap() {
 }
 
 bool CMainDialog::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        PostDisplayRedraw();
     return m_messages.Dispatch(e) || QWidget::event(e);
 }
 
@@ -255,9 +257,8 @@ bool CMainDialog::OnInitDialog() {
     ReportStartupProgress(20);
 
     m_state.ResetDivisions();
-    m_videoArea = new CVideoAreaWidget(m_state, *this, m_client);
+    m_videoArea = new CVideoAreaWidget(m_client);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
-    m_videoArea->SetAreas(m_liveVideoArea, m_searchVideoArea);
     const QPoint liveTopLeft = m_client->mapFromGlobal(QPoint(m_liveVideoArea.left, m_liveVideoArea.top));
     m_videoArea->setGeometry(QRect(liveTopLeft, QSize(m_liveVideoArea.Width(), m_liveVideoArea.Height())));
     m_videoArea->SetMouseHandler([this](HitKind kind, QPoint p) { OnDivisionMouse(kind, p); });
@@ -300,6 +301,7 @@ void CMainDialog::RebuildMenu(bool busy) {
 
 void CMainDialog::ApplyMode() {
     if (m_state.Mode() == ViewMode::Idle) {
+        CreateDisplayThread();
         m_state.liveDivisionCount = 16;
         LayoutDivisions(m_state, 16, m_liveVideoArea);
         for (int id : kModeButtons)
@@ -398,6 +400,8 @@ void CMainDialog::ShutDown() {
     if (m_serverList)
         m_serverList->changed = nullptr;
     m_serverList.reset();
+    // After the connection threads, so none can hand a frame to a display that is gone.
+    EndDisplayThread();
     m_clock.stop();
     m_redraw.stop();
     emit finished();
@@ -431,12 +435,15 @@ void CMainDialog::OnDisplayInitFailed() {
     SetControlEnabled(IDC_EXIT, true);
     SetControlEnabled(IDC_SETUP, true);
     m_displayAvailable = false;
+    EndDisplayThread();
     update();
     CMessageBox::Show(this, ClientStrings::Load(IDS_DIRECTX_FAILED), SharedState::AppTitle(), QMessageBox::Ok,
                       QMessageBox::Critical);
 }
 
 bool CMainDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_client && e->type() == QEvent::Paint)
+        PostDisplayRedraw();
     if (watched == m_client && e->type() == QEvent::Paint && m_state.Mode() != ViewMode::FullScreen) {
         PaintBottomStrip(m_client);
         return false;

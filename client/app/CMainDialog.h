@@ -20,6 +20,8 @@ class CServerListUi;
 class ICredentialStore;
 class CMainStatusBar;
 class CMessageThread;
+class CDirectXDisplay;
+class MessagePayload;
 class CSplashThread;
 class CVideoAreaWidget;
 enum class HitKind : int;
@@ -59,6 +61,7 @@ public:
     CMainMenuBar* MenuBar() const { return m_menuBar; }
     CMainStatusBar* StatusBar() const { return m_statusBar; }
     CVideoAreaWidget* VideoArea() const { return m_videoArea; }
+    CDirectXDisplay* DirectXDisplay() const { return m_directXDisplay; }
     QWidget* Control(int id) const { return m_controls.Control(id); }
     QWidget* ClientArea() const { return m_client; }
     bool IsClosing() const { return m_closing; }
@@ -133,7 +136,14 @@ private:
     void OnDivisionContextMenu(int division, WinPoint point);
     void OnDisableDivision();
     void LatchDivisionButton(int count);
-    void PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // The display thread (CMainDialogDisplay.cpp).
+    void PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
+                       std::unique_ptr<MessagePayload> payload = nullptr);
+    void CreateDisplayThread();
+    void EndDisplayThread();
+    // Paint and activation: the display repaints what has no picture (or the paused search).
+    void PostDisplayRedraw();
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);
@@ -158,6 +168,8 @@ private:
     CServerListPanel* m_serverPanel = nullptr;
     LocalSettings m_localSettings{};
 
+    // The YUV display thread, or null.
+    CDirectXDisplay* m_directXDisplay = nullptr;
     // The splash thread while start-up runs.
     CSplashThread* m_splash = nullptr;
     // The "Connecting" dialog while its modal run lasts.
@@ -179,10 +191,6 @@ private:
     int m_screenHeight = 0;
     int m_lastRightClickedDivision = -1;
     bool m_displayAvailable = true;
-
-    // Points handed to the display with click messages; a later click overwrites them.
-    WinPoint m_clickPoint;
-    WinPoint m_doubleClickPoint;
 
     QTimer m_clock;  // timer 1001
     QTimer m_redraw; // timer 1002: redraws the stored search pictures

@@ -17,12 +17,15 @@ struct CountButton {
 };
 constexpr CountButton kCountButtons[] = {
     {1, IDC_DIVISION1}, {4, IDC_DIVISION4}, {9, IDC_DIVISION9}, {16, IDC_DIVISION16}};
-} // namespace
 
-void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
-    // The video area takes the display's messages on this thread until a display thread exists.
-    PostToWindow(m_videoArea, id, wParam, lParam);
+// A click's screen point travels with its message, so the display thread never reads a point the
+// next click is overwriting.
+std::unique_ptr<MessagePayload> PointPayload(QPoint p, std::intptr_t& lParam) {
+    auto payload = std::make_unique<PayloadOf<WinPoint>>(WinPoint{p.x(), p.y()});
+    lParam = reinterpret_cast<std::intptr_t>(&payload->value);
+    return payload;
 }
+} // namespace
 
 void CMainDialog::LatchDivisionButton(int count) {
     for (const CountButton& b : kCountButtons)
@@ -49,15 +52,16 @@ void CMainDialog::OnDivisionMouse(HitKind kind, QPoint globalPos) {
     if (kind == HitKind::DoubleClick) {
         if (!TakeDoubleClick(m_state))
             return;
-        m_doubleClickPoint = {globalPos.x(), globalPos.y()};
-        PostToDisplay(WM_DIVISION_DBLCLICK, 0, reinterpret_cast<std::intptr_t>(&m_doubleClickPoint));
+        std::intptr_t point = 0;
+        auto payload = PointPayload(globalPos, point);
+        PostToDisplay(WM_DIVISION_DBLCLICK, 0, point, std::move(payload));
         return;
     }
     if (m_state.Mode() == ViewMode::Search)
         return;
-    m_clickPoint = {globalPos.x(), globalPos.y()};
-    PostToDisplay(WM_DIVISION_CLICK, static_cast<std::uint32_t>(kind),
-                  reinterpret_cast<std::intptr_t>(&m_clickPoint));
+    std::intptr_t point = 0;
+    auto payload = PointPayload(globalPos, point);
+    PostToDisplay(WM_DIVISION_CLICK, static_cast<std::uint32_t>(kind), point, std::move(payload));
 }
 
 void CMainDialog::OnDivisionContextMenu(int division, WinPoint point) {

@@ -1,49 +1,37 @@
 #pragma once
 
 #include "app/DivisionModel.h"
-#include "app/MessageMap.h"
+#include "display/CDirectXDisplay.h"
 
-#include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
-// The live video area of the main window. It takes the division messages a display thread takes
-// (count changes, zoom, clicks, clearing, redraw) and paints the divisions that have no picture
-// with the no-video picture, outlining the selected one.
+// The live video area of the main window: it shows the display thread's composition. The display
+// draws on its own thread and reports each changed rectangle; this widget repaints that rectangle
+// from the composition (under the display's lock) on the user-interface thread. Without a display
+// the area is black. Mouse presses go to the main window's division commands.
 class CVideoAreaWidget : public QWidget {
     Q_OBJECT
 public:
-    CVideoAreaWidget(SharedState& state, ITreeMarker& marker, QWidget* parent = nullptr);
+    explicit CVideoAreaWidget(QWidget* parent = nullptr);
 
-    // The area's rectangles in the coordinates the division tables use (screen coordinates).
-    void SetAreas(const WinRect& liveArea, const WinRect& searchArea);
-    WinRect LiveArea() const { return m_liveArea; }
+    // The display whose composition is shown, or null.
+    void SetDisplay(CDirectXDisplay* display);
+    CDirectXDisplay* Display() const { return m_display; }
 
-    // Mouse presses reach the main window's division commands through this.
     using MouseHandler = std::function<void(HitKind kind, QPoint globalPos)>;
     void SetMouseHandler(MouseHandler handler) { m_mouse = std::move(handler); }
 
-signals:
-    // One live division, alone in a Live layout: the PTZ controls may show.
-    void ptzControlsVisible(bool visible);
-
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void OnSetDivisions(int count);
-    QRect ToLocal(const WinRect& r) const;
+    void OnVideoChanged(const QRect& screenRect);
 
-    SharedState& m_state;
-    ITreeMarker& m_marker;
-    MessageMap m_messages;
-    WinRect m_liveArea;
-    WinRect m_searchArea;
-    QImage m_noVideo;
+    QPointer<CDirectXDisplay> m_display;
+    QMetaObject::Connection m_changes;
     MouseHandler m_mouse;
-    // The point a context-menu message refers to; the main window reads it at once.
-    WinPoint m_contextPoint;
 };

@@ -4,6 +4,7 @@
 #include "connection/CameraInfoTable.h"
 #include "connection/CameraNode.h"
 #include "connection/RecorderEntry.h"
+#include "display/ChannelLabels.h"
 
 #include <QString>
 #include <array>
@@ -157,6 +158,13 @@ public:
     // Cleared by the user-interface thread when it takes a live double click; set again by a
     // connection thread each time it hands a frame on, so one double click is taken per frame.
     std::atomic<std::uint8_t> doubleClickArmed{1};
+
+    // Labels and camera titles drawn over the pictures (its own lock).
+    ChannelLabels channelLabels;
+
+    // Search playback, read by the display thread for every search frame. Writer: the
+    // user-interface thread. 0 stopped, 1 playing, 2 paused.
+    std::atomic<std::int32_t> playbackState{0};
 };
 
 // The process's one shared state.

@@ -1,3 +1,4 @@
+#include "ClientBitmaps.h"
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
 #include "app/CMainDialog.h"
@@ -11,11 +12,13 @@
 #include "connection/CServerList.h"
 #include "connection/CServerListPanel.h"
 #include "controls/CMessageBox.h"
+#include "display/CDirectXDisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -80,6 +84,17 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The display thread answers in its own time: waits (with a hang guard) until it has.
+    template <class Condition> bool WaitFor(Condition done) {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done() && guard.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
     // The local point of a division's centre in the video area widget.
     QPoint DivisionCentre(int division) const {
         const WinRect r = state.divisions[division].rect.Load();
@@ -108,6 +123,9 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
                     .hasMatch())
         << status->PaneText(2).toStdString();
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0x53, 0x58, 0x5e));
+    ASSERT_NE(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), dialog->DirectXDisplay());
+    EXPECT_TRUE(dialog->DirectXDisplay()->isRunning());
 
     EXPECT_TRUE(Button(IDC_DIVISION16)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION4)->isChecked());
@@ -156,6 +174,8 @@ TEST_F(MainDialogTest, ExitAnsweredYesShutsDownOnce) {
     EXPECT_EQ(finished.count(), 1);
     for (int slot = 0; slot < 16; ++slot)
         EXPECT_EQ(state.recorders[slot].load(), nullptr) << slot;
+    EXPECT_EQ(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), nullptr);
     EXPECT_EQ(state.recorderCount.load(), 0);
 }
 
@@ -175,18 +195,50 @@ TEST_F(MainDialogTest, EnterAndEscapeLeaveTheWindowAsItWas) {
 TEST_F(MainDialogTest, DivisionButtonsInLiveMode) {
     dialog->SwitchMode(ViewMode::Live);
     QTest::mouseClick(Button(IDC_DIVISION9), Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(state.liveDivisionCount.load(), 9);
+    EXPECT_TRUE(WaitFor([&] { return state.liveDivisionCount.load() == 9; }));
     EXPECT_TRUE(Button(IDC_DIVISION9)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION16)->isChecked());
     // The last row reaches the bottom of the area.
     EXPECT_EQ(state.divisions[8].rect.Load().bottom, dialog->LiveVideoArea().bottom);
 
     dialog->OnCommand(ID_VIEW_DIVISION4);
-    Settle();
-    EXPECT_EQ(state.liveDivisionCount.load(), 4);
+    EXPECT_TRUE(WaitFor([&] { return state.liveDivisionCount.load() == 4; }));
     EXPECT_TRUE(Button(IDC_DIVISION4)->isChecked());
     EXPECT_FALSE(Button(IDC_DIVISION9)->isChecked());
+}
+
+TEST_F(MainDialogTest, PaintingInLiveModeHasTheDisplayFillTheEmptyDivisions) {
+    CDirectXDisplay* display = dialog->DirectXDisplay();
+    ASSERT_NE(display, nullptr);
+    dialog->SwitchMode(ViewMode::Live);
+    dialog->ClientArea()->repaint();
+    const WinRect area = display->VideoArea();
+    const WinRect first = state.divisions[0].rect.Load();
+    // The window lays the divisions out over its whole area; the display's picture leaves the
+    // top row to the window.
+    const QRect division = QRect(first.left - area.left, first.top - area.top, first.Width(), first.Height())
+                               .intersected(QRect(0, 0, area.Width(), area.Height()));
+    const QImage noVideo = ClientBitmaps::LoadImage(IDB_NO_VIDEO)
+                               .convertToFormat(QImage::Format_RGB32)
+                               .scaled(division.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Smooth scaling may round a few pixels differently from one run to the next.
+    const auto nearNoVideo = [&](const QImage& shown) {
+        for (int y = 0; y < noVideo.height(); ++y)
+            for (int x = 0; x < noVideo.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = noVideo.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 3)
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return nearNoVideo(display->Composition().copy(division)); }));
+    // The video area shows it.
+    const QPoint centre = DivisionCentre(0);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shown = dialog->VideoArea()->grab().toImage();
+        return shown.pixel(centre) == display->Composition().pixel(division.center());
+    }));
 }
 
 TEST_F(MainDialogTest, NineAndSixteenDoNothingOutsideLiveMode) {
@@ -210,15 +262,17 @@ TEST_F(MainDialogTest, RightClickOnAShownCameraOffersDisable) {
     ASSERT_EQ(state.divisions[6].assigned.load(), 1);
 
     // Choose the menu's one entry as soon as it opens.
-    QTimer::singleShot(50, [] {
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&chooser] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
+    chooser.start(20);
     QTest::mouseClick(dialog->VideoArea(), Qt::RightButton, {}, DivisionCentre(6));
-    Settle();
-    EXPECT_EQ(state.divisions[6].assigned.load(), 0);
+    EXPECT_TRUE(WaitFor([&] { return state.divisions[6].assigned.load() == 0; }));
     EXPECT_EQ(state.channels[5].division.load(), -1);
     state.cameraNodes[5] = nullptr;
 }
@@ -232,6 +286,8 @@ TEST_F(MainDialogTest, DisplayFailureLeavesOnlyExitAndSetup) {
                              "use DirectX and try again."));
     EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
     EXPECT_FALSE(dialog->IsDisplayAvailable());
+    EXPECT_EQ(dialog->DirectXDisplay(), nullptr);
+    EXPECT_EQ(state.yuvDisplay.load(), nullptr);
     for (int id : {IDC_LIVE_MODE, IDC_SEARCH_MODE, IDC_DIVISION4, IDC_FULLSCREEN, IDC_BACKUP, IDC_PLAY_STOP})
         EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
     EXPECT_TRUE(Button(IDC_EXIT)->isEnabled());

@@ -1,0 +1,62 @@
+// The main window's side of the display thread: creating and ending it, the messages it is sent,
+// and the redraw requests of painting and activation.
+#include "app/CMainDialog.h"
+#include "app/CVideoAreaWidget.h"
+#include "app/MessagePosting.h"
+#include "display/CDirectXDisplay.h"
+
+void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
+                                std::unique_ptr<MessagePayload> payload) {
+    // With the RGB display the messages go to its thread once there is one; nowhere until then.
+    if (m_state.Display() == DisplayMode::DirectDraw)
+        PostToThread(m_directXDisplay, id, wParam, lParam, std::move(payload));
+}
+
+void CMainDialog::CreateDisplayThread() {
+    if (m_state.Display() != DisplayMode::DirectDraw) {
+        EndDisplayThread();
+        return;
+    }
+    if (m_directXDisplay)
+        return;
+    auto* display = new CDirectXDisplay(m_state, this, m_liveVideoArea, false, this);
+    if (!display->Start()) {
+        // The display has told the window why (WM_DISPLAY_INIT_FAILED) when it could not prepare.
+        delete display;
+        return;
+    }
+    m_directXDisplay = display;
+    m_state.yuvDisplay = display;
+    m_videoArea->SetDisplay(display);
+    m_displayAvailable = true;
+}
+
+void CMainDialog::EndDisplayThread() {
+    if (!m_directXDisplay)
+        return;
+    CDirectXDisplay* display = m_directXDisplay;
+    m_directXDisplay = nullptr;
+    m_state.yuvDisplay = nullptr;
+    m_videoArea->SetDisplay(nullptr);
+    display->Stop();
+    delete display;
+}
+
+void CMainDialog::PostDisplayRedraw() {
+    if (!m_directXDisplay)
+        return;
+    switch (m_state.Mode()) {
+    case ViewMode::Live:
+    case ViewMode::FullScreen:
+        PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
+        break;
+    case ViewMode::Search:
+        if (m_state.playbackState.load() == 0)
+            PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
+        else if (m_state.playbackState.load() == 2)
+            PostToDisplay(WM_DISPLAY_REDRAW_PAUSED, 0, 0);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,96 @@
+#include "display/OsdText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int kLabelChars = 38;
+constexpr int kResolutionChars = 9;
+constexpr int kDateTimeChars = 19;
+constexpr int kTitleChars = 14;
+const QColor kShadow(15, 15, 15);
+} // namespace
+
+QString OsdText::Resolution(int width, int height) {
+    return QStringLiteral("%1x%2").arg(width).arg(height).left(kResolutionChars);
+}
+
+QString OsdText::DateTime(const _sDVR_DTIME& t) {
+    return QString::asprintf("%02d-%02d-%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
+                             t.second)
+        .left(kDateTimeChars);
+}
+
+std::vector<OsdText::Placed> OsdText::Layout(const OsdBlock& block, const OsdSwitches& switches) {
+    const QRect& d = block.division;
+    // The division's right and bottom edges as the recorder-era rectangles have them: one past
+    // the last pixel.
+    const int right = d.left() + d.width();
+    const int bottom = d.top() + d.height();
+    std::vector<Placed> placed;
+    if (switches.name)
+        placed.push_back({block.title.left(kTitleChars), {d.left(), d.top()}});
+    if (switches.resolution)
+        placed.push_back({block.resolution, {right - 60, d.top()}});
+    if (switches.serverName)
+        placed.push_back({block.label.left(kLabelChars), {d.left(), bottom - 20}});
+    if (switches.date)
+        placed.push_back({block.dateTime, {d.left(), bottom - 40}});
+    if (block.covert)
+        placed.push_back(
+            {QStringLiteral("COVERT"), {d.left() + d.width() / 2 - 30, d.top() + d.height() / 2}});
+    return placed;
+}
+
+QFont OsdText::Font() {
+    // Height 16 is the height of the character cell (ascent and descent), as the recorder-era
+    // font request means it: an em of 14 pixels in Arial's metrics.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+OsdPainter::OsdPainter() : m_font(OsdText::Font()) {}
+
+const QImage& OsdPainter::TextImage(const QString& text) {
+    ++m_clock;
+    if (auto found = m_cache.find(text); found != m_cache.end()) {
+        found->second.lastUse = m_clock;
+        return found->second.image;
+    }
+    if (m_cache.size() >= kCacheSize) {
+        auto oldest = m_cache.begin();
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        m_cache.erase(oldest);
+    }
+    const QFontMetrics metrics(m_font);
+    QImage image(metrics.horizontalAdvance(text) + 2, metrics.height() + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(m_font);
+        const QPoint baseline(1, 1 + metrics.ascent());
+        painter.setPen(kShadow);
+        painter.drawText(baseline - QPoint(1, 1), text);
+        painter.setPen(Qt::white);
+        painter.drawText(baseline, text);
+    }
+    return m_cache.emplace(text, Entry{std::move(image), m_clock}).first->second.image;
+}
+
+void OsdPainter::Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches) {
+    const std::vector<OsdText::Placed> texts = OsdText::Layout(block, switches);
+    if (texts.empty())
+        return;
+    painter.save();
+    painter.setClipRect(block.division);
+    for (const OsdText::Placed& p : texts)
+        if (!p.text.isEmpty())
+            painter.drawImage(p.topLeft - QPoint(1, 1), TextImage(p.text));
+    painter.restore();
+}

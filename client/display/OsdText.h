@@ -1,0 +1,77 @@
+#pragma once
+
+#include "qvdvrsdk.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+// The on-screen texts of one drawn frame: what each says and where it stands in its division.
+struct OsdBlock {
+    QString label;      // "Server:<recorder>", at most 38 characters
+    QString resolution; // "%dx%d", at most 9
+    QString dateTime;   // "%02d-%02d-%04d %02d:%02d:%02d", at most 19
+    QString title;      // the camera title, at most 14
+    QRect division;     // where the frame is drawn, in the drawing's coordinates
+    bool covert = false;
+    int slot = -1;
+};
+
+// Which texts the local settings switch on.
+struct OsdSwitches {
+    bool name = true;
+    bool date = true;
+    bool resolution = true;
+    bool serverName = true;
+};
+
+namespace OsdText {
+QString Resolution(int width, int height);
+QString DateTime(const _sDVR_DTIME& time);
+
+// One text to draw: its top-left corner, as the text's cell is placed.
+struct Placed {
+    QString text;
+    QPoint topLeft;
+};
+
+// The texts of a block that the switches let through, at their places in the division: title at
+// its top-left, resolution 60 pixels left of its right edge, label 20 and date-time 40 pixels
+// above its bottom, "COVERT" 30 pixels left of its centre.
+std::vector<Placed> Layout(const OsdBlock& block, const OsdSwitches& switches);
+
+// Bold "Arial" (Liberation Sans) in a character cell 16 pixels high.
+QFont Font();
+} // namespace OsdText
+
+// Draws the on-screen texts of frames in white over a one-pixel dark shadow up and to the left,
+// clipped to the division. Each distinct text is rendered once into a small image and blended
+// from there: titles, labels and resolutions hardly change and the date-time changes once a
+// second, while rendering text for every frame costs as much as scaling the frame. The least
+// recently used texts give way beyond kCacheSize. One owner thread.
+class OsdPainter {
+public:
+    static constexpr int kCacheSize = 128;
+
+    OsdPainter();
+    void Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches);
+    int CachedTexts() const { return static_cast<int>(m_cache.size()); }
+
+private:
+    struct Entry {
+        QImage image; // the text with its shadow; (1, 1) is the text's top-left corner
+        std::uint64_t lastUse = 0;
+    };
+    const QImage& TextImage(const QString& text);
+
+    QFont m_font;
+    std::unordered_map<QString, Entry> m_cache;
+    std::uint64_t m_clock = 0;
+};

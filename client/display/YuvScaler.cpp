@@ -1,0 +1,90 @@
+#include "display/YuvScaler.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace {
+// Rows whose byte width is a multiple of this are written exactly; the padding covers the widest
+// block libswscale writes past a row.
+constexpr int kSafeRowPixels = 16;
+constexpr int kPaddingBytes = 256;
+
+int SwsFlags(YuvScaler::Algorithm algorithm) {
+    return algorithm == YuvScaler::Algorithm::FastBilinear ? SWS_FAST_BILINEAR : SWS_BILINEAR;
+}
+} // namespace
+
+YuvScaler::YuvScaler(Algorithm algorithm) : m_algorithm(algorithm) {}
+
+YuvScaler::~YuvScaler() {
+    for (Entry& e : m_cache)
+        sws_freeContext(e.context);
+}
+
+int YuvScaler::CachedContexts() const {
+    int n = 0;
+    for (const Entry& e : m_cache)
+        n += e.context ? 1 : 0;
+    return n;
+}
+
+SwsContext* YuvScaler::ContextFor(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
+    ++m_clock;
+    Entry* victim = &m_cache[0];
+    for (Entry& e : m_cache) {
+        if (e.context && e.srcWidth == srcWidth && e.srcHeight == srcHeight && e.dstWidth == dstWidth &&
+            e.dstHeight == dstHeight) {
+            e.lastUse = m_clock;
+            return e.context;
+        }
+        if (!e.context || (victim->context && e.lastUse < victim->lastUse))
+            victim = &e;
+    }
+    SwsContext* context = sws_getContext(srcWidth, srcHeight, AV_PIX_FMT_YUYV422, dstWidth, dstHeight,
+                                         AV_PIX_FMT_BGRA, SwsFlags(m_algorithm), nullptr, nullptr, nullptr);
+    if (!context)
+        return nullptr;
+    sws_freeContext(victim->context);
+    *victim = {context, srcWidth, srcHeight, dstWidth, dstHeight, m_clock};
+    return context;
+}
+
+bool YuvScaler::Scale(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+                      int dstStride, int dstWidth, int dstHeight) {
+    if (!src || !dst || srcWidth < 2 || srcWidth % 2 != 0 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1)
+        return false;
+    SwsContext* context = ContextFor(srcWidth, srcHeight, dstWidth, dstHeight);
+    if (!context)
+        return false;
+    const std::uint8_t* const srcPlanes[4] = {src, nullptr, nullptr, nullptr};
+    const int srcStrides[4] = {srcStride, 0, 0, 0};
+    if (dstWidth % kSafeRowPixels == 0) {
+        std::uint8_t* const dstPlanes[4] = {dst, nullptr, nullptr, nullptr};
+        const int dstStrides[4] = {dstStride, 0, 0, 0};
+        return sws_scale(context, srcPlanes, srcStrides, 0, srcHeight, dstPlanes, dstStrides) == dstHeight;
+    }
+    const int workStride = (dstWidth + kSafeRowPixels) / kSafeRowPixels * kSafeRowPixels * 4;
+    const std::size_t needed = std::size_t(workStride) * dstHeight + kPaddingBytes;
+    if (needed > m_workBytes) {
+        m_work = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+        m_workBytes = needed;
+    }
+    std::uint8_t* const workPlanes[4] = {m_work.get(), nullptr, nullptr, nullptr};
+    const int workStrides[4] = {workStride, 0, 0, 0};
+    if (sws_scale(context, srcPlanes, srcStrides, 0, srcHeight, workPlanes, workStrides) != dstHeight)
+        return false;
+    const std::size_t rowBytes = std::size_t(dstWidth) * 4;
+    for (int row = 0; row < dstHeight; ++row)
+        std::memcpy(dst + std::size_t(row) * dstStride, m_work.get() + std::size_t(row) * workStride,
+                    rowBytes);
+    return true;
+}
+
+bool YuvScaler::Probe() {
+    // The no-video size, scaled onto itself: the first context a display makes anyway.
+    return ContextFor(352, 240, 352, 240) != nullptr;
+}

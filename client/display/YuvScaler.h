@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct SwsContext;
+
+// Converts packed 4:2:2 (YUY2) pictures to 32-bit BGRA (the byte order of QImage::Format_RGB32)
+// and scales them into a rectangle of a larger image. One scaler context is kept per source and
+// destination size, so a steady stream of frames allocates nothing; the least recently used
+// context gives way when more sizes are in use than it keeps.
+//
+// libswscale writes whole SIMD blocks, a few pixels past the end of a row whose width is not a
+// multiple of the block; inside a larger image that would paint over the neighbouring division
+// (or past the image's last row). Such rows are scaled into a padded work area of the largest
+// rectangle seen and copied out.
+//
+// Not thread-safe: one owner thread.
+class YuvScaler {
+public:
+    enum class Algorithm { FastBilinear, Bilinear };
+
+    explicit YuvScaler(Algorithm algorithm = kDefaultAlgorithm);
+    ~YuvScaler();
+    YuvScaler(const YuvScaler&) = delete;
+    YuvScaler& operator=(const YuvScaler&) = delete;
+
+    // Scales srcWidth x srcHeight pixels of `src` (rows `srcStride` bytes apart) into dstWidth x
+    // dstHeight pixels at `dst` (rows `dstStride` bytes apart). False when the sizes cannot be
+    // scaled (empty, odd source width) or no context could be made.
+    bool Scale(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
+               int dstStride, int dstWidth, int dstHeight);
+
+    // Whether a context can be made at all: the display's start-up check.
+    bool Probe();
+
+    // How many contexts are kept now.
+    int CachedContexts() const;
+
+    // Bilinear: fast bilinear samples two source pixels per output pixel, so a 704-pixel picture
+    // shrunk into a 212-pixel division shimmers with aliasing; bilinear filters over the whole
+    // footprint for a modest cost (bench/display).
+    static constexpr Algorithm kDefaultAlgorithm = Algorithm::Bilinear;
+    static constexpr int kCacheSize = 8;
+
+private:
+    struct Entry {
+        SwsContext* context = nullptr;
+        int srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
+        std::uint64_t lastUse = 0;
+    };
+    SwsContext* ContextFor(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+
+    Algorithm m_algorithm;
+    std::unique_ptr<std::uint8_t[]> m_work;
+    std::size_t m_workBytes = 0;
+    std::array<Entry, kCacheSize> m_cache{};
+    std::uint64_t m_clock = 0;
+};

@@ -1,0 +1,115 @@
+#include "display/YuvScaler.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// A flat packed 4:2:2 picture.
+std::vector<std::uint8_t> Flat(int width, int height, int y, int u, int v) {
+    std::vector<std::uint8_t> picture(std::size_t(width) * height * 2);
+    for (std::size_t i = 0; i < picture.size(); i += 4) {
+        picture[i] = std::uint8_t(y);
+        picture[i + 1] = std::uint8_t(u);
+        picture[i + 2] = std::uint8_t(y);
+        picture[i + 3] = std::uint8_t(v);
+    }
+    return picture;
+}
+
+void ExpectNear(QRgb actual, QColor expected, int tolerance, const char* what) {
+    EXPECT_NEAR(qRed(actual), expected.red(), tolerance) << what;
+    EXPECT_NEAR(qGreen(actual), expected.green(), tolerance) << what;
+    EXPECT_NEAR(qBlue(actual), expected.blue(), tolerance) << what;
+}
+
+struct ColourCase {
+    const char* name;
+    int y, u, v;
+    QColor rgb; // studio-swing BT.601
+};
+
+class YuvScalerAlgorithms : public ::testing::TestWithParam<YuvScaler::Algorithm> {};
+
+TEST_P(YuvScalerAlgorithms, FillsOnlyTheTargetRectangleWithTheConvertedColour) {
+    const ColourCase cases[] = {
+        {"black", 16, 128, 128, QColor(0, 0, 0)},
+        {"white", 235, 128, 128, QColor(255, 255, 255)},
+        {"red", 81, 90, 240, QColor(255, 0, 0)},
+        {"covert blue", 0x28, 0xEF, 0x6D, QColor(0, 0, 251)},
+    };
+    YuvScaler scaler(GetParam());
+    for (const ColourCase& c : cases) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(1, 2, 3));
+        const auto picture = Flat(352, 288, c.y, c.u, c.v);
+        const QRect target(50, 40, 212, 161);
+        std::uint8_t* dst = image.bits() + target.top() * image.bytesPerLine() + target.left() * 4;
+        ASSERT_TRUE(scaler.Scale(picture.data(), 352 * 2, 352, 288, dst, int(image.bytesPerLine()),
+                                 target.width(), target.height()))
+            << c.name;
+        for (QPoint p :
+             {target.topLeft(), target.bottomRight(), target.center(), QPoint(target.right(), target.top())})
+            ExpectNear(image.pixel(p), c.rgb, 3, c.name);
+        for (QPoint p : {target.topLeft() - QPoint(1, 0), target.topLeft() - QPoint(0, 1),
+                         target.bottomRight() + QPoint(1, 0), target.bottomRight() + QPoint(0, 1)})
+            EXPECT_EQ(image.pixel(p), QColor(1, 2, 3).rgb()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, YuvScalerAlgorithms,
+                         ::testing::Values(YuvScaler::Algorithm::FastBilinear,
+                                           YuvScaler::Algorithm::Bilinear));
+
+TEST(YuvScaler, KeepsOneContextPerSizeAndDropsTheLeastRecentlyUsed) {
+    YuvScaler scaler;
+    const auto picture = Flat(64, 48, 100, 128, 128);
+    std::vector<std::uint8_t> out(256 * 256 * 4);
+    const auto scale = [&](int w, int h) {
+        return scaler.Scale(picture.data(), 128, 64, 48, out.data(), 1024, w, h);
+    };
+    ASSERT_TRUE(scale(32, 24));
+    ASSERT_TRUE(scale(32, 24));
+    EXPECT_EQ(scaler.CachedContexts(), 1);
+    for (int i = 0; i < YuvScaler::kCacheSize + 3; ++i)
+        ASSERT_TRUE(scale(40 + i, 30));
+    EXPECT_EQ(scaler.CachedContexts(), YuvScaler::kCacheSize);
+}
+
+TEST(YuvScaler, NeverWritesPastTheTargetRectangle) {
+    // Every width a division can have, placed at every pixel alignment, with a guard band around.
+    const auto picture = Flat(352, 288, 200, 100, 160);
+    for (auto algorithm : {YuvScaler::Algorithm::FastBilinear, YuvScaler::Algorithm::Bilinear}) {
+        YuvScaler scaler(algorithm);
+        for (int width = 1; width <= 70; ++width) {
+            for (int offset = 0; offset < 4; ++offset) {
+                const int height = 5;
+                const int stride = (width + 40) * 4;
+                std::vector<std::uint8_t> image(std::size_t(stride) * (height + 2), 0xAB);
+                std::uint8_t* dst = image.data() + stride + (8 + offset) * 4;
+                ASSERT_TRUE(scaler.Scale(picture.data(), 704, 352, 288, dst, stride, width, height));
+                int outside = 0;
+                for (std::size_t i = 0; i < image.size(); ++i) {
+                    const std::ptrdiff_t at = image.data() + i - dst;
+                    const bool inside = at >= 0 && at / stride < height && at % stride < width * 4;
+                    outside += (!inside && image[i] != 0xAB) ? 1 : 0;
+                }
+                EXPECT_EQ(outside, 0) << "width " << width << " offset " << offset;
+            }
+        }
+    }
+}
+
+TEST(YuvScaler, RefusesPicturesItCannotScale) {
+    YuvScaler scaler;
+    const auto picture = Flat(64, 48, 100, 128, 128);
+    std::vector<std::uint8_t> out(64 * 48 * 4);
+    EXPECT_FALSE(scaler.Scale(picture.data(), 128, 63, 48, out.data(), 256, 64, 48)); // odd width
+    EXPECT_FALSE(scaler.Scale(picture.data(), 128, 64, 0, out.data(), 256, 64, 48));
+    EXPECT_FALSE(scaler.Scale(picture.data(), 128, 64, 48, out.data(), 256, 0, 48));
+    EXPECT_FALSE(scaler.Scale(nullptr, 128, 64, 48, out.data(), 256, 64, 48));
+    EXPECT_TRUE(scaler.Probe());
+}
+
+} // namespace
