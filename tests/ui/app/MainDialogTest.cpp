@@ -8,8 +8,8 @@
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CDialogConnectionControl.h"
 #include "connection/CServerList.h"
-#include "connection/CServerListPanel.h"
 #include "controls/CMessageBox.h"
 
 #include <QAbstractButton>
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,7 +129,10 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
     ASSERT_EQ(state.recorderCount.load(), 2);
     EXPECT_EQ(Field(state.recorders[1].load()->name), QStringLiteral("Warehouse"));
     EXPECT_EQ(Field(state.recorders[0].load()->password), QStringLiteral("1234"));
-    EXPECT_EQ(dialog->ServerListPanel()->List()->count(), 2);
+    ASSERT_NE(dialog->ConnectionPanel(), nullptr);
+    QTreeWidgetItem* root = dialog->ConnectionPanel()->Root();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Warehouse"));
 }
 
 TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {
