@@ -267,11 +267,7 @@ bool CMainDialog::OnInitDialog() {
 
     ConnectionPanelHooks hooks;
     hooks.command = [this](int id) { OnCommand(id); };
-    hooks.dragOver = [this](WinPoint p) {
-        m_clickPoint = p;
-        PostToDisplay(WM_DIVISION_CLICK, static_cast<std::uint32_t>(HitKind::DragOver),
-                      reinterpret_cast<std::intptr_t>(&m_clickPoint));
-    };
+    hooks.dragOver = [this](WinPoint p) { OnDivisionMouse(HitKind::DragOver, QPoint(p.x, p.y)); };
     hooks.invalidateVideo = [this] { m_videoArea->update(); };
     hooks.statusText = [this](const QString& text) { m_statusBar->SetPaneText(0, text); };
     hooks.makeActive = [this](RecorderEntry* entry) { MakeActive(entry); };
