@@ -166,6 +166,8 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     if (m_serverPanel)
         m_serverPanel->show();
     SetAllActive(m_state, false);
+    // The rights are applied once per mode change, with the active recorder's first picture.
+    m_state.rightsApplied = 0;
     m_statusBar->SetPaneText(1, QString());
     for (auto& counter : m_state.stallCounters)
         counter = 0;
@@ -232,6 +234,7 @@ void CMainDialog::ApplyFullScreen() {
 }
 
 void CMainDialog::RestoreWindowLayout() {
+    m_fullScreenEntered = false;
     showNormal();
     resize(kWidth, kHeight);
     m_menuBar->show();
@@ -291,6 +294,10 @@ bool CMainDialog::ApplySearch() {
     SetControlEnabled(IDC_SEARCH_TOOLS_AREA, true);
     SetControlEnabled(IDC_PLAYBACK_AREA, true);
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
+    // No picture arrives in Search before the operator plays something, and a day without
+    // recordings never sends one: the rights apply now, so the way back to Live stays open.
+    m_state.rightsApplied = 1;
+    ApplyAccountGroup(active->accountGroup);
     return true;
 }
 
@@ -442,7 +449,6 @@ void CMainDialog::OnCancel() {
     if (m_state.Mode() != ViewMode::FullScreen || !m_fullScreenEntered)
         return;
     QThread::msleep(200);
-    m_fullScreenEntered = false;
     SwitchMode(m_state.PreviousMode());
 }
 
@@ -668,10 +674,10 @@ void CMainDialog::OnPlaybackFrameTime(std::intptr_t packetAddress) {
     const auto* packet = reinterpret_cast<const SharedFramePacket*>(packetAddress);
     CDisplayThread* display =
         m_state.Display() == DisplayMode::Rgb ? m_state.rgbDisplay.load() : m_state.yuvDisplay.load();
-    if (display) {
+    if (!display)
+        return;
+    {
         std::lock_guard lock(display->FrameMutex());
-        time = packet->header.time;
-    } else {
         time = packet->header.time;
     }
     const QDateTime at = FromDvrTime(time);

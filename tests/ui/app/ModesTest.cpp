@@ -125,10 +125,11 @@ TEST_F(ModesTest, LiveSearchAndBackLatchTheirButtonsAndRebuildTheMenu) {
     EXPECT_TRUE(Latched(IDC_SEARCH_MODE));
     EXPECT_FALSE(Latched(IDC_LIVE_MODE));
     EXPECT_EQ(dialog->MenuBar()->Title(), QStringLiteral("Ubo 31004 - Search Mode"));
-    // Busy until the recorder's first picture: mode entries greyed, divisions greyed in Search.
-    EXPECT_FALSE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_LIVE_MODE));
+    // No picture comes before playback, so the rights apply at once; divisions are greyed.
+    EXPECT_TRUE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_LIVE_MODE));
     EXPECT_FALSE(dialog->MenuBar()->IsCommandEnabled(ID_VIEW_FULLSCREEN));
-    EXPECT_FALSE(Button(IDC_LIVE_MODE)->isEnabled());
+    EXPECT_TRUE(Button(IDC_LIVE_MODE)->isEnabled());
+    EXPECT_FALSE(Button(IDC_BACKUP)->isEnabled());
     auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
     EXPECT_EQ(picker->dateTime(), recorderNow);
     EXPECT_EQ(dialog->SpeedText(), QStringLiteral("1X"));
@@ -138,7 +139,6 @@ TEST_F(ModesTest, LiveSearchAndBackLatchTheirButtonsAndRebuildTheMenu) {
     EXPECT_EQ(state.searchDivisionCount.load(), 4);
 
     // Pressing Search again changes nothing.
-    dialog->ApplyActiveAccountGroup();
     Click(IDC_SEARCH_MODE);
     EXPECT_EQ(state.Mode(), ViewMode::Search);
     EXPECT_TRUE(Latched(IDC_SEARCH_MODE));
