@@ -41,10 +41,6 @@ WinRect ToWinRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// Buttons whose state the modes set: the mode buttons and the playback controls.
-constexpr int kModeButtons[] = {IDC_LIVE_MODE, IDC_SEARCH_MODE, IDC_SETUP};
-constexpr int kPlaybackButtons[] = {IDC_PLAY_LEFT2, IDC_PLAY_LEFT, IDC_PLAY_STOP, IDC_PLAY_RIGHT,
-                                    IDC_PLAY_RIGHT2};
 constexpr int kToolbarButtons[] = {IDC_LIVE_MODE,   IDC_SEARCH_MODE, IDC_SETUP,        IDC_EXIT,
                                    IDC_LIVE_SAVING, IDC_DIVISION4,   IDC_DIVISION9,    IDC_DIVISION16,
                                    IDC_FULLSCREEN,  IDC_PLAY_LEFT2,  IDC_PLAY_LEFT,    IDC_PLAY_STOP,
@@ -69,6 +65,7 @@ CMainDialog::~CMainDialog() {
 }
 
 void CMainDialog::InstallMessageMap() {
+    InstallModeMessages();
     m_messages.On(WM_DIVISION_CONTEXT_MENU, [this](AppMessage& m) {
         OnDivisionContextMenu(static_cast<int>(m.WParam()), *m.LParamAs<const WinPoint>());
     });
@@ -279,6 +276,7 @@ bool CMainDialog::OnInitDialog() {
     m_connections->SetTreeMarker(ConnectionPanel());
     ReportStartupProgress(20);
 
+    ConnectModeControls();
     ApplyMode();
     ReportStartupProgress(20);
 
@@ -290,51 +288,6 @@ bool CMainDialog::OnInitDialog() {
     ReportStartupProgress(10);
     CloseSplash();
     return true;
-}
-
-bool CMainDialog::SwitchMode(ViewMode mode) {
-    m_state.SetPreviousMode(m_state.Mode());
-    m_state.SetMode(mode);
-    ApplyMode();
-    return true;
-}
-
-void CMainDialog::RebuildMenu(bool busy) {
-    const RecorderEntry* active = m_state.activeRecorder.load();
-    m_menuBar->SetMenus(BuildMenuSpec(m_state.Mode(), busy, active ? active->accountGroup : -1));
-    m_menuBar->SetTitle(ModeTitle(m_state.Mode(), m_state.ModelNumber()));
-}
-
-void CMainDialog::ApplyMode() {
-    if (m_state.Mode() == ViewMode::Idle) {
-        CreateDisplayThread();
-        m_state.liveDivisionCount = 16;
-        LayoutDivisions(m_state, 16, m_liveVideoArea);
-        for (int id : kModeButtons)
-            SetLatched(id, false);
-        for (int id : kPlaybackButtons)
-            SetLatched(id, false);
-        SetControlEnabled(IDC_SEARCH_MODE, false);
-        LatchDivisionButton(16);
-        SetControlEnabled(IDC_EXIT, true);
-        SetControlEnabled(IDC_SETUP, true);
-        RebuildMenu(false);
-        m_videoArea->update();
-    }
-    if (m_state.Mode() == ViewMode::Live) {
-        SetLatched(IDC_LIVE_MODE, true);
-        SetLatched(IDC_SEARCH_MODE, false);
-        SetLatched(IDC_SETUP, false);
-        m_state.rightsApplied = 0;
-        SetAllActive(m_state, false);
-        RebuildMenu(false);
-        PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
-    }
-    // Common end of every mode.
-    m_menuBar->update();
-    setFocus();
-    if (m_state.Mode() == ViewMode::Idle && m_closing)
-        ShutDown();
 }
 
 void CMainDialog::OnCommand(int id) {
@@ -368,6 +321,8 @@ void CMainDialog::OnCommand(int id) {
         OnAbout();
         break;
     default:
+        if (OnModeCommand(id))
+            break;
         // Buttons that act only in modes still to come keep their latch as it was.
         if (auto* button = qobject_cast<QAbstractButton*>(Control(id)))
             button->setChecked(false);
@@ -387,15 +342,6 @@ void CMainDialog::OnExit() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShutDown();
     QApplication::restoreOverrideCursor();
-}
-
-void CMainDialog::OnCancel() {
-    if (m_state.Mode() != ViewMode::FullScreen || !m_fullScreenEntered)
-        return;
-    QThread::msleep(200);
-    Control(IDC_TOOLBAR_STRIP)->show();
-    showNormal();
-    SwitchMode(m_state.PreviousMode());
 }
 
 void CMainDialog::ShutDown() {

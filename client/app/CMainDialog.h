@@ -3,17 +3,22 @@
 #include "app/MessageMap.h"
 #include "app/SharedState.h"
 #include "connection/IConnectionHost.h"
+#include "connection/SearchPlayRequest.h"
 #include "dialogs/TemplateBuilder.h"
 #include "settings/LocalSettings.h"
 
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class CConnectionManager;
 class CDialogLoginProgress;
 class CMainMenuBar;
+class CServer;
 class CServerList;
 class CConnectionTabCtrl;
 class CDialogConnectionControl;
@@ -46,9 +51,25 @@ public:
     // Builds the window; the window is shown by the caller once this returns.
     bool OnInitDialog();
 
-    // Validates and performs a change of view mode; true when the mode changed.
+    // Validates and performs a change of view mode; true when the mode changed (CMainDialogModes.cpp).
     bool SwitchMode(ViewMode mode);
     void ApplyMode();
+    void EnableRecorderControls();
+    void ApplyAccountGroup(int accountGroup);
+    // Search playback: pause (stop the stream, keep the picture) and play from the picker's time;
+    // StartPlayback is false when nothing was asked of the recorder.
+    void PausePlayback();
+    bool StartPlayback(int direction);
+    // The last search play request sent to the active recorder.
+    const SearchPlayRequest& PlayRequest() const { return m_playRequest; }
+    // The speed slider's value label.
+    QString SpeedText() const;
+
+    // The recorder library's clock and time zone calls, replaceable in tests without a recorder.
+    using RecorderClock = std::function<int(int handle, _sDVR_DTIME* now)>;
+    using RecorderZone = std::function<int(int handle, std::int32_t zone[2])>;
+    void SetRecorderClockForTests(RecorderClock clock, RecorderZone zone);
+    void SetHelpOpenerForTests(std::function<bool(const QUrl&)> opener);
 
     // Closes every connection, ends the worker threads and closes the window.
     void ShutDown();
@@ -124,6 +145,31 @@ private:
     void OnLoginProgressClose();
     void OnAbout();
 
+    // Modes and their commands (CMainDialogModes.cpp).
+    void InstallModeMessages();
+    void ConnectModeControls();
+    bool OnModeCommand(int id);
+    void BeginMode(ViewMode previous, ViewMode mode);
+    void ApplyIdle();
+    void ApplyLive(ViewMode previous);
+    void ApplyFullScreen();
+    bool ApplySearch();
+    void ApplyRemoteSetup();
+    void ApplyLocalSetup();
+    void RestoreWindowLayout();
+    void LatchModeButton(int controlId);
+    void OnActiveCommand();
+    void OnSearchActiveCommand();
+    void OnSetupModeCommand();
+    void OnSetupReply(int failed, bool hasRecords);
+    void OnSpeedChanged();
+    void OnPlaybackFrameTime(std::intptr_t packetAddress);
+    void SetSearchMinute(int minute);
+    void OnHelpIndex();
+    CServer* ActiveServer() const;
+    int ActiveHandle() const;
+    void ForEachConnectedServer(const std::function<void(CServer&)>& action);
+
     // Commands.
     void OnExit();
     void OnCancel();
@@ -196,4 +242,9 @@ private:
 
     QTimer m_clock;  // timer 1001
     QTimer m_redraw; // timer 1002: redraws the stored search pictures
+
+    SearchPlayRequest m_playRequest{};
+    RecorderClock m_recorderClock = &dvrGetCurrentDTime;
+    RecorderZone m_recorderZone = &dvrGetTimezone;
+    std::function<bool(const QUrl&)> m_helpOpener = &QDesktopServices::openUrl;
 };

@@ -100,6 +100,7 @@ public:
     std::atomic<std::int32_t> connectedCount{0}; // never above kMaxConnected
     std::atomic<RecorderEntry*> activeRecorder{nullptr};
     std::atomic<RecorderEntry*> selectedRecorder{nullptr};
+    std::atomic<RecorderEntry*> previousActiveRecorder{nullptr};
 
     // Set once by the user-interface thread during start-up, before any worker thread exists;
     // read-only afterwards.
@@ -127,6 +128,13 @@ public:
     // The account group's rights were applied since the last mode change (user-interface thread
     // clears it, the active recorder's connection thread asks for them on its first frame).
     std::atomic<std::uint8_t> rightsApplied{0};
+    // Search playback as the main window drives it (user-interface thread writes; the display
+    // thread reads the state for every search frame): 0 stopped, 1 playing, 2 paused; the direction (1
+    // forward, 0 reverse, -1 after a pause); the minute of the day the picker last followed a frame to, -1
+    // for none.
+    std::atomic<std::int32_t> playbackState{0};
+    std::atomic<std::int32_t> playDirection{-1};
+    std::atomic<std::int32_t> lastPlaybackMinute{-1};
     // Cameras chosen on the time bar for playback (time bar writes), and per camera of the active
     // recorder the frames since the last pacing check and whether it fell behind (the active
     // recorder's connection thread writes, the display reads).
@@ -161,10 +169,6 @@ public:
 
     // Labels and camera titles drawn over the pictures (its own lock).
     ChannelLabels channelLabels;
-
-    // Search playback, read by the display thread for every search frame. Writer: the
-    // user-interface thread. 0 stopped, 1 playing, 2 paused.
-    std::atomic<std::int32_t> playbackState{0};
 };
 
 // The process's one shared state.

@@ -1,0 +1,119 @@
+// The main window's modes against a real ubo-recorder on loopback: Live after the login, Search
+// with the recorder's clock and a played recording forwards and backwards, back to Live, then
+// Full Screen and Escape.
+#include "ClientTemplates.h"
+#include "FakeCredentialStore.h"
+#include "app/CMainDialog.h"
+#include "app/FixedText.h"
+#include "app/MessagePosting.h"
+#include "app/PlaybackRequest.h"
+#include "app/ProgramFolder.h"
+#include "connection/CServerList.h"
+#include "controls/CMessageBox.h"
+#include "ubo/recorder/RecorderProcess.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModesE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(recorder.start()) << recorder.log();
+        ASSERT_TRUE(folder.isValid());
+        ProgramFolder::SetForTests(folder.path());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
+        RecorderSlots entries;
+        entries[0] = std::make_unique<RecorderEntry>(NewRecorderEntry());
+        SetField(entries[0]->name, QStringLiteral("Loopback"));
+        SetField(entries[0]->address, QStringLiteral("127.0.0.1"));
+        SetField(entries[0]->port, QString::number(recorder.port()));
+        SetField(entries[0]->userName, QStringLiteral("ADMIN"));
+        SetField(entries[0]->password, QStringLiteral("1234"));
+        ASSERT_TRUE(
+            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
+            shown.push_back(text);
+            return QMessageBox::Ok;
+        });
+        dialog = std::make_unique<CMainDialog>(state, &keyring);
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        CMessageBox::SetResponderForTests({});
+        ProgramFolder::SetForTests(QString());
+    }
+
+    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < guardMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return pred();
+    }
+
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
+
+    ubo::recorder::RecorderProcess recorder;
+    QTemporaryDir folder;
+    SharedState state;
+    FakeCredentialStore keyring;
+    std::unique_ptr<CMainDialog> dialog;
+    std::vector<QString> shown;
+};
+
+TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
+    dialog->ConnectSlot(0);
+    const RecorderEntry* entry = state.recorders[0].load();
+    ASSERT_TRUE(WaitFor([&] { return entry->connected == 1 && state.Mode() == ViewMode::Live; }))
+        << (shown.empty() ? std::string() : shown[0].toStdString());
+    // The first live picture applies the account's rights.
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
+
+    const QDateTime before = QDateTime::currentDateTime();
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Search);
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    // The recorder runs on this machine's clock.
+    EXPECT_LE(std::llabs(picker->dateTime().secsTo(before)), 120);
+
+    // Camera 1 records round the clock: a minute ago, played forwards, then backwards.
+    picker->setDateTime(picker->dateTime().addSecs(-60));
+    for (int button : {int(IDC_PLAY_RIGHT), int(IDC_PLAY_LEFT)}) {
+        SCOPED_TRACE(button);
+        dialog->OnCommand(button);
+        EXPECT_EQ(dialog->PlayRequest().direction, button == IDC_PLAY_RIGHT ? kPlayForward : kPlayReverse);
+        ASSERT_TRUE(WaitFor([&] { return Button(IDC_PLAY_STOP)->isEnabled(); })) << "WM_SEARCH_PLAY_STARTED";
+        ASSERT_TRUE(WaitFor([&] { return state.searchPlaying.load() == 1; }));
+        // A running playback holds the mode.
+        dialog->OnCommand(IDC_LIVE_MODE);
+        EXPECT_EQ(state.Mode(), ViewMode::Search);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), QStringLiteral("Please stop playback first."));
+        dialog->OnCommand(IDC_PLAY_STOP);
+        EXPECT_EQ(state.searchPlaying.load(), 0);
+    }
+
+    dialog->OnCommand(IDC_LIVE_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); })) << "live pictures again";
+
+    dialog->OnCommand(IDC_FULLSCREEN);
+    ASSERT_EQ(state.Mode(), ViewMode::FullScreen);
+    PostToWindow(dialog.get(), WM_CHILD_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+#include "ClientTemplates.h"
+#include "FakeCredentialStore.h"
+#include "app/CMainDialog.h"
+#include "app/CMainMenuBar.h"
+#include "app/CMainStatusBar.h"
+#include "app/FixedText.h"
+#include "app/MessagePosting.h"
+#include "app/ModeRules.h"
+#include "app/PlaybackRequest.h"
+#include "app/ProgramFolder.h"
+#include "connection/CServerList.h"
+#include "controls/CMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Asked {
+    QString text;
+    QString caption;
+};
+
+// A started main window with one recorder entry that pretends to be connected: there is no
+// connection thread, so whatever the window posts to it is dropped, and the recorder's clock is
+// the test's.
+class ModesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ProgramFolder::SetForTests(folder.path());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
+        RecorderSlots entries;
+        entries[0] = std::make_unique<RecorderEntry>(NewRecorderEntry());
+        SetField(entries[0]->name, QStringLiteral("North Gate"));
+        SetField(entries[0]->address, QStringLiteral("127.0.0.1"));
+        SetField(entries[0]->port, QStringLiteral("6100"));
+        SetField(entries[0]->password, QStringLiteral("1234"));
+        ASSERT_TRUE(
+            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
+            asked.push_back({text, caption});
+            return QMessageBox::Ok;
+        });
+        dialog = std::make_unique<CMainDialog>(state, &keyring);
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->SetRecorderClockForTests(
+            [this](int, _sDVR_DTIME* now) {
+                const std::int32_t zone[2] = {0, 0};
+                *now = ToDvrTime(recorderNow, zone);
+                return clockResult;
+            },
+            [](int, std::int32_t zone[2]) {
+                zone[0] = 9;
+                zone[1] = 0;
+                return DVR_OK;
+            });
+        dialog->show();
+        Settle();
+    }
+
+    void TearDown() override {
+        state.activeRecorder = nullptr;
+        dialog.reset();
+        CMessageBox::SetResponderForTests({});
+        ProgramFolder::SetForTests(QString());
+    }
+
+    // The recorder logs in with a group and user name and becomes the active one; its first live
+    // picture applies its rights.
+    RecorderEntry* ConnectFake(int group, const char* user = "ADMIN", int cameras = 4) {
+        RecorderEntry* entry = state.recorders[0].load();
+        entry->accountGroup = group;
+        SetField(entry->userName, QString::fromLatin1(user));
+        entry->connected = 1;
+        entry->cameraCount = cameras;
+        entry->sdkHandle = 7;
+        state.connectedCount = 1;
+        state.selectedRecorder = entry;
+        dialog->MakeActive(entry);
+        dialog->ApplyActiveAccountGroup();
+        Settle();
+        return entry;
+    }
+
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
+    void Click(int id) {
+        QTest::mouseClick(Button(id), Qt::LeftButton);
+        Settle();
+    }
+    void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    bool Latched(int id) const { return Button(id)->isChecked(); }
+
+    QTemporaryDir folder;
+    SharedState state;
+    FakeCredentialStore keyring;
+    std::unique_ptr<CMainDialog> dialog;
+    std::vector<Asked> asked;
+    QDateTime recorderNow{QDate(2026, 3, 14), QTime(10, 20, 30)};
+    int clockResult = DVR_OK;
+};
+
+TEST_F(ModesTest, LiveSearchAndBackLatchTheirButtonsAndRebuildTheMenu) {
+    ConnectFake(1);
+    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_TRUE(Latched(IDC_LIVE_MODE));
+    EXPECT_EQ(dialog->MenuBar()->Title(), QStringLiteral("Ubo 31004 - Live Mode"));
+    EXPECT_EQ(dialog->StatusBar()->PaneText(1),
+              QStringLiteral("Click Live Backup button to start AVI recording."));
+    EXPECT_TRUE(dialog->MenuBar()->IsCommandEnabled(ID_VIEW_DIVISION4));
+    EXPECT_TRUE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_SEARCH_MODE));
+
+    Click(IDC_SEARCH_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Search);
+    EXPECT_TRUE(Latched(IDC_SEARCH_MODE));
+    EXPECT_FALSE(Latched(IDC_LIVE_MODE));
+    EXPECT_EQ(dialog->MenuBar()->Title(), QStringLiteral("Ubo 31004 - Search Mode"));
+    // No picture comes before playback, so the rights apply at once; divisions are greyed.
+    EXPECT_TRUE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_LIVE_MODE));
+    EXPECT_FALSE(dialog->MenuBar()->IsCommandEnabled(ID_VIEW_FULLSCREEN));
+    EXPECT_TRUE(Button(IDC_LIVE_MODE)->isEnabled());
+    EXPECT_FALSE(Button(IDC_BACKUP)->isEnabled());
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    EXPECT_EQ(picker->dateTime(), recorderNow);
+    EXPECT_EQ(dialog->SpeedText(), QStringLiteral("1X"));
+    auto* speed = qobject_cast<QSlider*>(dialog->Control(IDC_SPEED));
+    speed->setValue(speed->maximum());
+    EXPECT_EQ(dialog->SpeedText(), QStringLiteral("64X"));
+    EXPECT_EQ(state.searchDivisionCount.load(), 4);
+
+    // Pressing Search again changes nothing.
+    Click(IDC_SEARCH_MODE);
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+    EXPECT_TRUE(Latched(IDC_SEARCH_MODE));
+
+    Click(IDC_LIVE_MODE);
+    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_EQ(state.PreviousMode(), ViewMode::Search);
+    EXPECT_TRUE(Latched(IDC_LIVE_MODE));
+    EXPECT_FALSE(Latched(IDC_SEARCH_MODE));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ModesTest, AccountGroupsSetTheModeButtonsAndMenuEntries) {
+    struct Case {
+        int group;
+        const char* user;
+        bool searchButton, setupButton;
+        bool menuEntries, searchMenu, setupMenu;
+    } cases[] = {
+        {1, "ADMIN", true, true, true, true, true},
+        {1, "operator", true, false, true, true, true},
+        {2, "ADMIN", true, false, true, true, false},
+        {3, "ADMIN", false, false, true, false, false},
+        // Unknown groups leave the buttons as the mode change left them: disabled.
+        {7, "ADMIN", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << " " << c.user);
+        dialog->MakeActive(nullptr);
+        dialog->SwitchMode(ViewMode::Idle);
+        ConnectFake(c.group, c.user);
+        EXPECT_EQ(Button(IDC_SEARCH_MODE)->isEnabled(), c.searchButton);
+        EXPECT_EQ(Button(IDC_SETUP)->isEnabled(), c.setupButton);
+        EXPECT_TRUE(Button(IDC_LIVE_MODE)->isEnabled());
+        EXPECT_EQ(dialog->MenuBar()->HasCommand(ID_TOOLS_SEARCH_MODE), c.menuEntries);
+        EXPECT_EQ(dialog->MenuBar()->HasCommand(ID_TOOLS_SETUP_MODE), c.menuEntries);
+        EXPECT_EQ(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_SEARCH_MODE), c.searchMenu);
+        EXPECT_EQ(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_SETUP_MODE), c.setupMenu);
+    }
+}
+
+TEST_F(ModesTest, EveryModeChangeIsRefusedWhilePlaybackRuns) {
+    ConnectFake(1);
+    Click(IDC_SEARCH_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Search);
+    dialog->ApplyActiveAccountGroup();
+    state.searchPlaying = 1;
+    for (int command : {int(IDC_LIVE_MODE), int(ID_TOOLS_LIVE_MODE)}) {
+        asked.clear();
+        dialog->OnCommand(command);
+        Settle();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Please stop playback first."));
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Switch Mode Warning"));
+        EXPECT_EQ(state.Mode(), ViewMode::Search);
+        EXPECT_TRUE(Latched(IDC_SEARCH_MODE));
+        EXPECT_FALSE(Latched(IDC_LIVE_MODE));
+    }
+    asked.clear();
+    EXPECT_FALSE(dialog->SwitchMode(ViewMode::Idle));
+    EXPECT_EQ(asked.size(), 1u);
+    state.searchPlaying = 0;
+    EXPECT_TRUE(dialog->SwitchMode(ViewMode::Live));
+}
+
+TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
+    ConnectFake(1);
+    Click(IDC_SEARCH_MODE);
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    picker->setDateTime(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+    qobject_cast<QSlider*>(dialog->Control(IDC_SPEED))->setValue(7);
+
+    Click(IDC_PLAY_LEFT);
+    const SearchPlayRequest& r = dialog->PlayRequest();
+    EXPECT_EQ(r.direction, kPlayReverse);
+    EXPECT_EQ(r.speed, 64);
+    EXPECT_EQ(r.cameraMask, 0x000F) << "every camera of a 4-camera recorder";
+    EXPECT_EQ(r.from.hour, 0);
+    EXPECT_EQ(r.to.hour, 10);
+    EXPECT_EQ(r.to.zoneA, 9);
+    EXPECT_EQ(state.playbackState.load(), 1);
+    EXPECT_TRUE(Latched(IDC_PLAY_LEFT));
+    EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "until the recorder answers";
+    EXPECT_FALSE(dialog->Control(IDC_SPEED)->isEnabled());
+
+    PostToWindow(dialog.get(), WM_SEARCH_PLAY_STARTED);
+    Settle();
+    EXPECT_TRUE(Button(IDC_PLAY_RIGHT)->isEnabled());
+
+    Click(IDC_PLAY_STOP);
+    EXPECT_EQ(state.playbackState.load(), 2);
+    EXPECT_EQ(state.playDirection.load(), kPlayPaused);
+    EXPECT_TRUE(Latched(IDC_PLAY_STOP));
+    EXPECT_FALSE(Latched(IDC_PLAY_LEFT));
+    EXPECT_TRUE(dialog->Control(IDC_SPEED)->isEnabled());
+
+    // No camera chosen: nothing is asked of the recorder.
+    state.searchCameraMask = 0;
+    Click(IDC_PLAY_RIGHT);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Please select camera to playback"));
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
+    EXPECT_EQ(dialog->PlayRequest().direction, kPlayReverse) << "request unchanged";
+    EXPECT_FALSE(Latched(IDC_PLAY_RIGHT));
+}
+
+TEST_F(ModesTest, SearchWithoutTheRecordersClockGoesBackToLive) {
+    ConnectFake(1);
+    clockResult = DVR_ERR_TIMEOUT;
+    Click(IDC_SEARCH_MODE);
+    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_TRUE(Latched(IDC_LIVE_MODE));
+    EXPECT_FALSE(Latched(IDC_SEARCH_MODE));
+}
+
+TEST_F(ModesTest, FullScreenTakesTheScreenAndEscapeComesBack) {
+    ConnectFake(1);
+    Click(IDC_FULLSCREEN);
+    ASSERT_EQ(state.Mode(), ViewMode::FullScreen);
+    EXPECT_FALSE(dialog->MenuBar()->isVisible());
+    EXPECT_FALSE(dialog->StatusBar()->isVisible());
+    EXPECT_FALSE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());
+
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_TRUE(dialog->MenuBar()->isVisible());
+    EXPECT_TRUE(dialog->StatusBar()->isVisible());
+    EXPECT_TRUE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(1024, 768));
+    // The live divisions are back in the live video area.
+    EXPECT_EQ(state.divisions[0].rect.Load().left, dialog->LiveVideoArea().left);
+
+    // Full Screen acts only from Live.
+    dialog->ApplyActiveAccountGroup();
+    Click(IDC_SEARCH_MODE);
+    dialog->OnCommand(ID_VIEW_FULLSCREEN);
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+}
+
+TEST_F(ModesTest, SetupWithoutAConnectionOpensTheLocalSettingsOnce) {
+    Click(IDC_SETUP);
+    EXPECT_EQ(state.Mode(), ViewMode::LocalSetup);
+    EXPECT_TRUE(Latched(IDC_SETUP));
+    EXPECT_TRUE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_SETUP_MODE));
+    EXPECT_FALSE(dialog->MenuBar()->IsCommandEnabled(ID_TOOLS_SEARCH_MODE));
+    Click(IDC_SETUP);
+    EXPECT_EQ(state.Mode(), ViewMode::LocalSetup);
+    EXPECT_EQ(state.PreviousMode(), ViewMode::Idle);
+    // Saving the local settings sends the window back.
+    PostToWindow(dialog.get(), WM_SWITCH_MODE, static_cast<std::uintptr_t>(ViewMode::Idle));
+    Settle();
+    EXPECT_EQ(state.Mode(), ViewMode::Idle);
+}
+
+TEST_F(ModesTest, SetupRefusedByTheRecorderExplainsWhy) {
+    ConnectFake(1);
+    struct Case {
+        std::uintptr_t failed;
+        const char* text;
+    } cases[] = {
+        {1, "Another client is currently in the setup mode . Please try again later."},
+        {0, "Server is currently in the setup mode . Please try again later."},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        Click(IDC_SETUP);
+        PostToWindow(dialog.get(), WM_SETUP_REQUEST, c.failed, 0);
+        Settle();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QString::fromLatin1(c.text));
+        EXPECT_EQ(state.Mode(), ViewMode::Live);
+        EXPECT_TRUE(Latched(IDC_LIVE_MODE));
+        EXPECT_FALSE(Latched(IDC_SETUP));
+    }
+    // Granted: the setup view.
+    PostToWindow(dialog.get(), WM_SETUP_REQUEST, 0, 1);
+    Settle();
+    EXPECT_EQ(state.Mode(), ViewMode::RemoteSetup);
+    EXPECT_TRUE(Latched(IDC_SETUP));
+}
+
+TEST_F(ModesTest, HelpIndexOpensTheHelpBesideTheProgram) {
+    std::vector<QUrl> opened;
+    dialog->SetHelpOpenerForTests([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    dialog->OnCommand(ID_HELP_INDEX);
+    ASSERT_EQ(asked.size(), 1u) << "no help installed yet";
+    EXPECT_TRUE(opened.empty());
+
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("docs")));
+    QFile page(folder.filePath(QStringLiteral("docs/index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    dialog->OnCommand(ID_HELP_INDEX);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.filePath(QStringLiteral("docs/index.html"))));
+}
+
+TEST_F(ModesTest, MinimizeMinimizes) {
+    dialog->OnCommand(ID_WINDOW_MINIMIZE);
+    Settle();
+    EXPECT_TRUE(dialog->isMinimized());
+}
+
+} // namespace
