@@ -19,7 +19,7 @@ void CMainDialog::CreateDisplayThread() {
     }
     if (m_directXDisplay)
         return;
-    auto* display = new CDirectXDisplay(m_state, this, m_liveVideoArea, false, this);
+    auto* display = new CDirectXDisplay(m_state, this, m_liveVideoArea, false);
     if (!display->Start()) {
         // The display has told the window why (WM_DISPLAY_INIT_FAILED) when it could not prepare.
         delete display;
