@@ -69,7 +69,11 @@ if [ "$headless" = 1 ]; then
   mkdir -p screenshots
   shown=0
   for _ in $(seq 200); do
-    if xdotool search --onlyvisible --name '^Ubo Remote$' >/dev/null 2>&1; then shown=1; break; fi
+    # The splash has the same title; the main window is the one of 1024 x 768.
+    for w in $(xdotool search --onlyvisible --name '^Ubo Remote$' 2>/dev/null); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1024x768'; then shown=1; fi
+    done
+    [ "$shown" = 1 ] && break
     kill -0 "$client" 2>/dev/null || break
     sleep 0.1
   done

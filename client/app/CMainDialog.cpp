@@ -12,8 +12,8 @@
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
 #include "connection/CConnectionManager.h"
+#include "connection/CConnectionTabCtrl.h"
 #include "connection/CServerList.h"
-#include "connection/CServerListPanel.h"
 #include "connection/CServerListUi.h"
 #include "controls/CColorStatic.h"
 #include "controls/CHoverButton.h"
@@ -75,7 +75,8 @@ void CMainDialog::InstallMessageMap() {
     m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
     m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
     // Connection reports go to the connection manager, which turns them into what the operator reads.
-    for (unsigned id : {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY)})
+    for (unsigned id :
+         {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY)})
         m_messages.On(id, [this](AppMessage& m) {
             if (m_connections)
                 m_connections->event(&m);
@@ -264,13 +265,18 @@ bool CMainDialog::OnInitDialog() {
     m_videoArea->SetMouseHandler([this](HitKind kind, QPoint p) { OnDivisionMouse(kind, p); });
     m_statusBar->raise();
 
-    m_serverPanel = new CServerListPanel(*m_serverList, m_client);
-    m_serverPanel->setObjectName(QStringLiteral("serverListPanel"));
-    m_serverPanel->setGeometry(m_leftPanelArea);
-    m_serverList->changed = [this] { m_serverPanel->Refresh(); };
-    connect(m_serverPanel, &CServerListPanel::connectRequested, this, &CMainDialog::ConnectSlot);
-    connect(m_serverPanel, &CServerListPanel::disconnectRequested, this, &CMainDialog::DisconnectSlot);
-    m_serverPanel->Refresh();
+    ConnectionPanelHooks hooks;
+    hooks.command = [this](int id) { OnCommand(id); };
+    hooks.dragOver = [this](WinPoint p) { OnDivisionMouse(HitKind::DragOver, QPoint(p.x, p.y)); };
+    hooks.invalidateVideo = [this] { m_videoArea->update(); };
+    hooks.statusText = [this](const QString& text) { m_statusBar->SetPaneText(0, text); };
+    hooks.makeActive = [this](RecorderEntry* entry) { MakeActive(entry); };
+    m_connectionTabs =
+        new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
+    m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
+    m_connectionTabs->setGeometry(m_leftPanelArea);
+    m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
+    m_connections->SetTreeMarker(ConnectionPanel());
     ReportStartupProgress(20);
 
     ApplyMode();
@@ -332,6 +338,8 @@ void CMainDialog::ApplyMode() {
 }
 
 void CMainDialog::OnCommand(int id) {
+    if (m_connectionTabs && ConnectionPanel()->HandleCommand(id))
+        return;
     switch (id) {
     case IDC_EXIT:
     case ID_FILE_EXIT:
@@ -396,6 +404,9 @@ void CMainDialog::ShutDown() {
     m_shutDown = true;
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
+    // The panel's items point at the entries; it goes before them.
+    delete m_connectionTabs;
+    m_connectionTabs = nullptr;
     // The list owns the entries; ending it frees them and empties the slots.
     if (m_serverList)
         m_serverList->changed = nullptr;
@@ -468,4 +479,11 @@ void CMainDialog::SetControlEnabled(int controlId, bool enabled) {
         w->setEnabled(enabled);
 }
 
-void CMainDialog::MarkTreeItem(TreeItemHandle, bool) {}
+void CMainDialog::MarkTreeItem(TreeItemHandle item, bool shown) {
+    if (m_connectionTabs)
+        ConnectionPanel()->MarkTreeItem(item, shown);
+}
+
+CDialogConnectionControl* CMainDialog::ConnectionPanel() const {
+    return m_connectionTabs ? m_connectionTabs->ServerPage() : nullptr;
+}

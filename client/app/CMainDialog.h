@@ -15,7 +15,8 @@ class CConnectionManager;
 class CDialogLoginProgress;
 class CMainMenuBar;
 class CServerList;
-class CServerListPanel;
+class CConnectionTabCtrl;
+class CDialogConnectionControl;
 class CServerListUi;
 class ICredentialStore;
 class CMainStatusBar;
@@ -91,7 +92,8 @@ public:
     void ShowConnectionState(RecorderEntry* entry, bool connected) override;
     void CloseLoginProgress() override;
     void RestoreWindow() override;
-    CServerListPanel* ServerListPanel() const { return m_serverPanel; }
+    CConnectionTabCtrl* ConnectionTabs() const { return m_connectionTabs; }
+    CDialogConnectionControl* ConnectionPanel() const;
     const LocalSettings& Settings() const { return m_localSettings; }
     // The "Connecting" dialog while a login shows it, else null.
     CDialogLoginProgress* LoginProgress() const { return m_loginProgress; }
@@ -148,7 +150,7 @@ private:
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);
 
-    // The connection panel marks the tree; until it exists there is nothing to mark.
+    // The division model marks the connection panel's camera items.
     void MarkTreeItem(TreeItemHandle item, bool shown) override;
 
     SharedState& m_state;
@@ -165,7 +167,7 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
-    CServerListPanel* m_serverPanel = nullptr;
+    CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
 
     // The YUV display thread, or null.

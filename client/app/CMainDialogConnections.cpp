@@ -8,9 +8,9 @@
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "connection/CConnectionManager.h"
+#include "connection/CDialogConnectionControl.h"
 #include "connection/CServer.h"
 #include "connection/CServerList.h"
-#include "connection/CServerListPanel.h"
 
 #include <QAbstractButton>
 
@@ -92,10 +92,13 @@ void CMainDialog::MakeActive(RecorderEntry* entry) {
     if (entry && m_state.Mode() == ViewMode::Idle)
         SwitchMode(ViewMode::Live);
     m_menuBar->SetTitle(ModeTitle(m_state.Mode(), m_state.ModelNumber()));
+    if (CDialogConnectionControl* panel = ConnectionPanel())
+        panel->Sync();
 }
 
 void CMainDialog::ShowConnectionState(RecorderEntry* entry, bool connected) {
-    m_serverPanel->Refresh();
+    if (CDialogConnectionControl* panel = ConnectionPanel())
+        panel->Sync();
     if (entry && entry == m_state.selectedRecorder.load())
         m_statusBar->SetPaneText(
             0, QStringLiteral("%1:%2").arg(

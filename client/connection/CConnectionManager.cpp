@@ -14,7 +14,7 @@
 #include <cstring>
 
 namespace {
-// Nothing to mark until the connection tree shows camera items.
+// Nothing to mark while no connection tree shows camera items.
 struct NoTree final : ITreeMarker {
     void MarkTreeItem(TreeItemHandle, bool) override {}
 };
@@ -164,7 +164,8 @@ void CConnectionManager::CreateCameraNodes(RecorderEntry& entry) {
 void CConnectionManager::FreeCameraNodes(RecorderEntry& entry) {
     if (entry.slot < 0 || entry.slot >= kMaxRecorders)
         return;
-    NoTree tree;
+    NoTree noTree;
+    ITreeMarker& tree = m_treeMarker ? *m_treeMarker : noTree;
     for (int c = 0; c < 16; ++c) {
         if (!m_nodes[entry.slot][c])
             continue;
@@ -179,7 +180,8 @@ void CConnectionManager::FreeCameraNodes(RecorderEntry& entry) {
 
 void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
     // Cameras already shown somewhere stay there; the others take the free divisions in order.
-    NoTree tree;
+    NoTree noTree;
+    ITreeMarker& tree = m_treeMarker ? *m_treeMarker : noTree;
     int division = 0;
     for (int c = 0; c < std::clamp(entry.cameraCount, 0, 16); ++c) {
         const int slot = entry.slot * 16 + c;
@@ -196,6 +198,7 @@ void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
             m_state.channels[slot].division = division;
             m_state.divisions[division].assigned = 1;
             m_state.divisions[division].slot = slot;
+            tree.MarkTreeItem(m_state.cameraNodes[slot].load()->treeItem, true);
             continue;
         }
         PlaceCamera(m_state, {r.left + 1, r.top + 1}, *m_state.cameraNodes[slot].load(), tree);

@@ -41,6 +41,9 @@ public:
     void SetPendingReason(const QString& reason) { m_pendingReason = reason; }
     QString PendingReason() const { return m_pendingReason; }
 
+    // Where the camera items are marked as shown or not; none until the panel exists.
+    void SetTreeMarker(ITreeMarker* marker) { m_treeMarker = marker; }
+
     CServer* Server(int slot) const;
     // True while a login is in progress (the "Connecting" dialog is up).
     bool IsConnecting() const { return m_connecting; }
@@ -71,4 +74,5 @@ private:
     std::array<std::array<std::unique_ptr<CameraNode>, 16>, kMaxRecorders> m_nodes;
     QString m_pendingReason = QStringLiteral(" ");
     bool m_connecting = false;
+    ITreeMarker* m_treeMarker = nullptr;
 };

@@ -5,7 +5,7 @@
 
 bool CServerListUi::RunConnectionDialog(RecorderEntry& entry, const RecorderSlots& recorders, int ownSlot) {
     CConnectionDlg dialog(entry, recorders, ownSlot, m_parent);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.DoModal() == QDialog::Accepted;
 }
 
 void CServerListUi::ShowMessage(const QString& text, const QString& caption) {

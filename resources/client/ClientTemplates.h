@@ -3,8 +3,9 @@
 #include "dialogs/DialogTemplate.h"
 
 // Dialog templates of ubo-remote.
-extern const DialogTemplate kMainDialogTemplate;       // 102
-extern const DialogTemplate kConnectionDialogTemplate; // 106
+extern const DialogTemplate kMainDialogTemplate;        // 102
+extern const DialogTemplate kConnectionDialogTemplate;  // 106
+extern const DialogTemplate kConnectionControlTemplate; // 134: the "Server List" page
 
 // Ids every dialog shares.
 enum CommonControl {
@@ -20,6 +21,11 @@ enum ConnectionDialogControl {
     IDC_CONNECTION_USER = 1002,
     IDC_CONNECTION_PASSWORD = 1003,
     IDC_CONNECTION_PORT = 1004,
+};
+
+// Control ids of the "Server List" page (template 134).
+enum ConnectionControlControl {
+    IDC_CONNECTION_TREE = 1270,
 };
 
 // Control ids of the main window (template 102).

@@ -251,7 +251,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
             // Taken here, before any frame of the new stream is read.
             lastFrameNs_ = nowNs();
             acceptStream_ = sr.streamId;
-            frames_.setActive(true);
+            frames_.accept(sr.streamId);
         }
         p.done = true;
         cv_.notify_all();

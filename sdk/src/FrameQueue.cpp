@@ -32,6 +32,10 @@ int FrameQueue::acquire() {
 void FrameQueue::publish(int i) {
     {
         std::lock_guard lock(mutex_);
+        if (filter_ && slots_[static_cast<size_t>(i)].header.stream != accepted_) {
+            free_.push_back(i);
+            return;
+        }
         slots_[static_cast<size_t>(i)].arrival = std::chrono::steady_clock::now();
         queued_.push_back(i);
     }
@@ -51,9 +55,20 @@ void FrameQueue::setActive(bool active) {
     cv_.notify_all();
 }
 
+void FrameQueue::accept(uint32_t stream) {
+    {
+        std::lock_guard lock(mutex_);
+        filter_ = true;
+        accepted_ = stream;
+        active_ = true;
+    }
+    cv_.notify_all();
+}
+
 void FrameQueue::clear() {
     {
         std::lock_guard lock(mutex_);
+        accepted_ = 0;
         for (int i : queued_)
             free_.push_back(i);
         queued_.clear();

@@ -36,6 +36,10 @@ public:
 
     // Stream state: frames are waited for only while a stream is active.
     void setActive(bool active);
+    // Activates the stream with this id: from now on only its frames are published, and after a
+    // clear() none at all until the next accept(). A frame the receiver was still finishing when a
+    // new stream began is dropped here, under the queue's lock, rather than delivered late.
+    void accept(uint32_t stream);
     // Drops everything queued and wakes every waiter with DVR_ERR_NO_STREAM.
     void clear();
     // Wakes every waiter with DVR_ERR_CLOSED, now and from here on.
@@ -59,7 +63,9 @@ private:
     int pinned_ = -1; // slot described by the last peek
     bool active_ = false;
     bool closed_ = false;
-    uint64_t epoch_ = 0; // bumped by clear(): waiters from before give up
+    uint64_t epoch_ = 0;    // bumped by clear(): waiters from before give up
+    bool filter_ = false;   // set by the first accept()
+    uint32_t accepted_ = 0; // the stream whose frames are published (0: none, after a clear)
     DvrStats stats_{};
 };
 

@@ -9,8 +9,8 @@
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CDialogConnectionControl.h"
 #include "connection/CServerList.h"
-#include "connection/CServerListPanel.h"
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
 
@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,7 +147,10 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
     ASSERT_EQ(state.recorderCount.load(), 2);
     EXPECT_EQ(Field(state.recorders[1].load()->name), QStringLiteral("Warehouse"));
     EXPECT_EQ(Field(state.recorders[0].load()->password), QStringLiteral("1234"));
-    EXPECT_EQ(dialog->ServerListPanel()->List()->count(), 2);
+    ASSERT_NE(dialog->ConnectionPanel(), nullptr);
+    QTreeWidgetItem* root = dialog->ConnectionPanel()->Root();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Warehouse"));
 }
 
 TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {

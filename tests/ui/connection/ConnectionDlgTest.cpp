@@ -67,6 +67,14 @@ TEST_F(ConnectionDlgTest, PortAndPasswordTakeOnlyTheirDigits) {
     password->clear();
     QTest::keyClicks(password, QStringLiteral("1259340"));
     EXPECT_EQ(password->text(), QStringLiteral("1234"));
+    // Each refused key says why.
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), QStringLiteral("Password can be only decimal digit (1~4)."));
+    // A pasted text with other characters is cleared.
+    shown.clear();
+    password->setText(QStringLiteral("12a4"));
+    EXPECT_EQ(password->text(), QString());
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(ConnectionDlgTest, ARefusedOkStaysOpenAndLeavesTheEntryAsItWas) {
@@ -74,7 +82,7 @@ TEST_F(ConnectionDlgTest, ARefusedOkStaysOpenAndLeavesTheEntryAsItWas) {
     dialog.FieldEdit(ConnectionField::Name)->setText(QStringLiteral("   "));
     dialog.FieldEdit(ConnectionField::Port)->setText(QStringLiteral("7000"));
     dialog.show();
-    dialog.accept();
+    dialog.OnOK();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], QStringLiteral("Name is not valid!"));
     EXPECT_TRUE(dialog.isVisible());
@@ -84,7 +92,7 @@ TEST_F(ConnectionDlgTest, ARefusedOkStaysOpenAndLeavesTheEntryAsItWas) {
 
     dialog.FieldEdit(ConnectionField::Name)->setText(QStringLiteral(" Gate 2 "));
     dialog.FieldEdit(ConnectionField::UserName)->setText(QStringLiteral(" OPER "));
-    dialog.accept();
+    dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Field(entry.name), QStringLiteral(" Gate 2 "));
     EXPECT_EQ(Field(entry.userName), QStringLiteral("OPER"));

@@ -93,3 +93,32 @@ TEST(FrameQueue, SlotsAreReusedWithoutGrowing) {
     }
     EXPECT_TRUE(q.slot(0).data.data() == first || q.slot(1).data.size() == 16);
 }
+
+// A frame of the old stream that the receiver finishes after a new stream began must not be
+// delivered as if it were the new stream's.
+TEST(FrameQueue, FramesOfAnEarlierStreamAreDroppedEvenWhenPublishedLate) {
+    FrameQueue q(4);
+    q.accept(7);
+    auto publish = [&](uint32_t stream, uint32_t seq) {
+        int i = q.acquire();
+        ASSERT_GE(i, 0);
+        q.slot(i).data.assign(16, static_cast<uint8_t>(seq));
+        q.slot(i).header = {};
+        q.slot(i).header.kind = DVR_FRAME_VIDEO;
+        q.slot(i).header.sequence = seq;
+        q.slot(i).header.length = 16;
+        q.slot(i).header.stream = stream;
+        q.publish(i);
+    };
+    publish(7, 1);
+    EXPECT_EQ(takeSeq(q), 1u);
+
+    q.clear();     // a new stream is asked for
+    publish(7, 2); // the receiver was still finishing a frame of stream 7
+    q.accept(8);
+    publish(7, 3); // still on its way from the recorder
+    publish(8, 4);
+    EXPECT_EQ(takeSeq(q), 4u);
+    _sDVR_FRAME_HEADER h{};
+    EXPECT_EQ(q.peek(&h, 0), DVR_ERR_NO_FRAME);
+}

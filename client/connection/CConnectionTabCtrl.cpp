@@ -1,0 +1,22 @@
+#include "connection/CConnectionTabCtrl.h"
+
+#include "controls/CSkinDialog.h"
+
+CConnectionTabCtrl::CConnectionTabCtrl(SharedState& state, CServerList& servers,
+                                       CConnectionManager& connections, ConnectionPanelHooks hooks,
+                                       QWidget* parent)
+    : QTabWidget(parent),
+      m_serverPage(new CDialogConnectionControl(state, servers, connections, std::move(hooks), this)),
+      m_audioPage(new QWidget(this)) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, CSkinDialog::kBackground);
+    setPalette(pal);
+    m_serverPage->setWindowFlags(Qt::Widget);
+    m_serverPage->Create();
+    m_audioPage->setAutoFillBackground(true);
+    m_audioPage->setPalette(pal);
+    addTab(m_serverPage, QStringLiteral("Server List"));
+    addTab(m_audioPage, QStringLiteral("Audio"));
+    setCurrentIndex(0);
+}
