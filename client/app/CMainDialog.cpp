@@ -328,6 +328,7 @@ void CMainDialog::ApplyMode() {
         m_state.rightsApplied = 0;
         SetAllActive(m_state, false);
         RebuildMenu(false);
+        RefreshCameraTitles();
         PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     }
     // Common end of every mode.
