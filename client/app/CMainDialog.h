@@ -192,6 +192,8 @@ private:
     void EndDisplayThread();
     // Paint and activation: the display repaints what has no picture (or the paused search).
     void PostDisplayRedraw();
+    // The selected recorder's camera titles and label, as the display draws them.
+    void RefreshCameraTitles();
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);

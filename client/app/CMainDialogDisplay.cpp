@@ -4,6 +4,7 @@
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "display/CDirectXDisplay.h"
+#include "display/ChannelLabels.h"
 
 void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                                 std::unique_ptr<MessagePayload> payload) {
@@ -19,7 +20,7 @@ void CMainDialog::CreateDisplayThread() {
     }
     if (m_directXDisplay)
         return;
-    auto* display = new CDirectXDisplay(m_state, this, m_liveVideoArea, false, this);
+    auto* display = new CDirectXDisplay(m_state, this, m_liveVideoArea, false);
     if (!display->Start()) {
         // The display has told the window why (WM_DISPLAY_INIT_FAILED) when it could not prepare.
         delete display;
@@ -59,4 +60,10 @@ void CMainDialog::PostDisplayRedraw() {
     default:
         break;
     }
+}
+
+void CMainDialog::RefreshCameraTitles() {
+    // The titles live in the shared state, so they are written whichever display thread runs.
+    if (const RecorderEntry* selected = m_state.selectedRecorder.load())
+        UpdateCameraTitles(m_state, selected->slot);
 }

@@ -75,7 +75,17 @@ void CMainDialog::OnDivisionContextMenu(int division, WinPoint point) {
 
 void CMainDialog::OnDisableDivision() {
     if (m_state.Display() == DisplayMode::DirectDraw) {
-        PostToDisplay(WM_DIVISION_CLEAR, static_cast<std::uint32_t>(m_lastRightClickedDivision), 0);
+        // The display thread empties the division; its camera's tree item, a widget, is unmarked
+        // here.
+        const int d = m_lastRightClickedDivision;
+        if (d >= 0 && d < kDivisionCount && m_state.divisions[d].assigned.load()) {
+            const int slot = m_state.divisions[d].slot.load();
+            const CameraNode* node =
+                slot >= 0 && slot < kChannelSlots ? m_state.cameraNodes[slot].load() : nullptr;
+            if (node && node->treeItem)
+                MarkTreeItem(node->treeItem, false);
+        }
+        PostToDisplay(WM_DIVISION_CLEAR, static_cast<std::uint32_t>(d), 0);
     } else {
         ClearDivision(m_state, m_lastRightClickedDivision, *this);
         m_videoArea->update();

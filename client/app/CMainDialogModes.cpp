@@ -209,6 +209,7 @@ void CMainDialog::ApplyLive(ViewMode previous) {
     // The rights of the active recorder apply again with its first live picture.
     m_state.rightsApplied = 0;
     LayoutDivisions(m_state, m_state.liveDivisionCount.load(), m_liveVideoArea);
+    RefreshCameraTitles();
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     ForEachConnectedServer([](CServer& server) { PostToThread(&server, WM_LIVE_PLAY); });
     m_statusBar->show();

@@ -9,19 +9,32 @@
 CVideoAreaWidget::CVideoAreaWidget(QWidget* parent) : QWidget(parent) {
     // Every pixel is painted here, so nothing behind the area is repainted with it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_messages.On(WM_DISPLAY_REFRESH, [this](AppMessage& m) {
+        const WinRect* r = m.LParamAs<const WinRect>();
+        if (!r) {
+            update();
+            return;
+        }
+        update(QRect(r->left, r->top, r->Width(), r->Height()).translated(mapFromGlobal(QPoint(0, 0))));
+    });
+}
+
+CVideoAreaWidget::~CVideoAreaWidget() {
+    if (m_display)
+        m_display->SetVideoWidget(nullptr);
 }
 
 void CVideoAreaWidget::SetDisplay(CDirectXDisplay* display) {
-    disconnect(m_changes);
+    if (m_display)
+        m_display->SetVideoWidget(nullptr);
     m_display = display;
     if (display)
-        m_changes = connect(display, &CDirectXDisplay::videoChanged, this, &CVideoAreaWidget::OnVideoChanged,
-                            Qt::QueuedConnection);
+        display->SetVideoWidget(this);
     update();
 }
 
-void CVideoAreaWidget::OnVideoChanged(const QRect& screenRect) {
-    update(screenRect.translated(mapFromGlobal(QPoint(0, 0))));
+bool CVideoAreaWidget::event(QEvent* e) {
+    return m_messages.Dispatch(e) || QWidget::event(e);
 }
 
 void CVideoAreaWidget::paintEvent(QPaintEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DivisionModel.h"
+#include "app/MessageMap.h"
 #include "display/CDirectXDisplay.h"
 
 #include <QPointer>
@@ -8,13 +9,15 @@
 #include <functional>
 
 // The live video area of the main window: it shows the display thread's composition. The display
-// draws on its own thread and reports each changed rectangle; this widget repaints that rectangle
-// from the composition (under the display's lock) on the user-interface thread. Without a display
-// the area is black. Mouse presses go to the main window's division commands.
+// draws on its own thread and posts each changed rectangle (WM_DISPLAY_REFRESH, the rectangle in
+// screen coordinates as its heap block, none for all); this widget repaints that rectangle from
+// the composition (under the display's lock) on the user-interface thread. Without a display the
+// area is black. Mouse presses go to the main window's division commands.
 class CVideoAreaWidget : public QWidget {
     Q_OBJECT
 public:
     explicit CVideoAreaWidget(QWidget* parent = nullptr);
+    ~CVideoAreaWidget() override;
 
     // The display whose composition is shown, or null.
     void SetDisplay(CDirectXDisplay* display);
@@ -24,14 +27,13 @@ public:
     void SetMouseHandler(MouseHandler handler) { m_mouse = std::move(handler); }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void OnVideoChanged(const QRect& screenRect);
-
     QPointer<CDirectXDisplay> m_display;
-    QMetaObject::Connection m_changes;
+    MessageMap m_messages;
     MouseHandler m_mouse;
 };

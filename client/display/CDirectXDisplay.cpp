@@ -5,7 +5,6 @@
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/DisplayRules.h"
-#include "display/QueuedTreeMarker.h"
 
 #include <QPainter>
 #include <cstring>
@@ -39,9 +38,9 @@ void CDirectXDisplay::SetScalerAlgorithm(YuvScaler::Algorithm algorithm) {
 }
 
 CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea,
-                                 bool fullScreen, ITreeMarker* treeMarker)
+                                 bool fullScreen)
     : CDisplayThread(QStringLiteral("CDirectXDisplay")), m_state(state), m_mainWindow(mainWindow),
-      m_treeMarker(treeMarker), m_fullScreen(fullScreen), m_scaler(g_algorithm.load()) {
+      m_fullScreen(fullScreen), m_scaler(g_algorithm.load()) {
     m_area = videoArea;
     m_area.top += 1;
     m_state.liveDivisionCount = 16;
@@ -103,7 +102,7 @@ void CDirectXDisplay::InstallMessageMap() {
     });
     map.On(WM_DIVISION_CLEAR, [this](AppMessage& m) { OnClearDivision(static_cast<int>(m.WParam())); });
     map.On(WM_DISPLAY_REDRAW, [this](AppMessage&) { OnRedraw(); });
-    map.On(WM_DISPLAY_REFRESH, [this](AppMessage&) { OnRefresh(); });
+    map.On(WM_DISPLAY_REFRESH, [this](AppMessage& m) { OnRefresh(m.WParam()); });
     map.On(WM_DISPLAY_REDRAW_PAUSED, [this](AppMessage&) { OnRedrawPaused(); });
 }
 
@@ -160,6 +159,11 @@ void CDirectXDisplay::ClearSearchStores() {
     m_stores.Clear();
 }
 
+void CDirectXDisplay::SetVideoWidget(QObject* widget) {
+    std::lock_guard lock(m_widgetLock);
+    m_videoWidget = widget;
+}
+
 QRect CDirectXDisplay::PaintVideo(QPainter& painter, const QPoint& screenOrigin, const QRect& clip) const {
     std::lock_guard lock(m_compositionLock);
     const QRect image = ToQRect(m_area).translated(screenOrigin);
@@ -193,6 +197,15 @@ QRect CDirectXDisplay::ToImage(const WinRect& screen) const {
 
 QRect CDirectXDisplay::ToScreen(const QRect& image) const {
     return image.translated(m_area.left, m_area.top);
+}
+
+void CDirectXDisplay::ReportChanged(const QRect& screen, std::uintptr_t tag) {
+    auto payload = MakePayload<WinRect>(
+        WinRect{screen.left(), screen.top(), screen.left() + screen.width(), screen.top() + screen.height()});
+    const auto* rect = &static_cast<PayloadOf<WinRect>*>(payload.get())->value;
+    std::lock_guard lock(m_widgetLock);
+    PostToWindow(m_videoWidget, WM_DISPLAY_REFRESH, tag, reinterpret_cast<std::intptr_t>(rect),
+                 std::move(payload));
 }
 
 OsdSwitches CDirectXDisplay::Switches() const {
@@ -272,7 +285,7 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
         changed = ToScreen(target);
     }
     ++m_framesDrawn;
-    emit videoChanged(changed);
+    ReportChanged(changed);
 }
 
 void CDirectXDisplay::OnSetDivisions(int count) {
@@ -288,7 +301,7 @@ void CDirectXDisplay::OnSetDivisions(int count) {
             std::lock_guard lock(m_compositionLock);
             m_composition.fill(Qt::black);
         }
-        emit videoChanged(ToQRect(area));
+        ReportChanged(ToQRect(area));
         if (m_state.Mode() == ViewMode::Search)
             PostToThread(this, WM_DISPLAY_REDRAW_PAUSED);
     }
@@ -314,7 +327,11 @@ void CDirectXDisplay::OnClick(int kind, const WinPoint& point) {
 }
 
 void CDirectXDisplay::OnClearDivision(int division) {
-    QueuedTreeMarker marker(m_state, m_mainWindow, m_treeMarker);
+    // The main window unmarks the camera's tree item as it asks for the clearing: widgets are
+    // the user-interface thread's.
+    struct NoMarks final : ITreeMarker {
+        void MarkTreeItem(TreeItemHandle, bool) override {}
+    } marker;
     ClearDivision(m_state, division, marker);
     PostToThread(this, WM_DISPLAY_REDRAW);
 }
@@ -347,11 +364,13 @@ void CDirectXDisplay::OnRedraw() {
         }
     }
     if (!changed.isEmpty())
-        emit videoChanged(changed);
+        ReportChanged(changed);
 }
 
-void CDirectXDisplay::OnRefresh() {
-    emit videoChanged(ToQRect(VideoArea()));
+void CDirectXDisplay::OnRefresh(std::uintptr_t tag) {
+    // The request's first parameter goes on with the rectangle, so whoever asked can tell when
+    // everything it posted before has been handled.
+    ReportChanged(ToQRect(VideoArea()), tag);
 }
 
 void CDirectXDisplay::OnRedrawPaused() {

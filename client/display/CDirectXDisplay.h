@@ -16,27 +16,24 @@
 class AppMessage;
 class QPainter;
 class QPoint;
-class ITreeMarker;
 
 // The YUV display thread. Connection threads hand it packed 4:2:2 (YUY2) frames in the shared
 // frame packet; it converts and scales each into its division of the composition image, writes
-// the on-screen texts and tells the video widget which rectangle changed. It also carries out the
-// main window's layout, zoom, click and redraw requests, and paints divisions without a picture.
+// the on-screen texts and posts the changed rectangle to the video widget (WM_DISPLAY_REFRESH with
+// the rectangle in screen coordinates as its heap block). It also carries out the main window's
+// layout, zoom, click and redraw requests, and paints divisions without a picture.
 //
 // The composition image is written by this thread and read by the user-interface thread's paint
 // (PaintVideo), both under the composition lock. Lock order: the frame mutex, then the
-// composition lock. SetVideoArea, Pause, Resume and UpdateCameraTitles are called on the
-// user-interface thread.
+// composition lock. SetVideoArea, SetVideoWidget, Pause, Resume and UpdateCameraTitles are called
+// on the user-interface thread.
 class CDirectXDisplay : public CDisplayThread {
     Q_OBJECT
 public:
     // The video area is in screen coordinates; its top row is left to the window. Sets the start
     // values of the division fields and lays out 16 divisions, then prepares the pictures and the
-    // scaler; when that fails, WM_DISPLAY_INIT_FAILED goes to the main window. treeMarker (the
-    // connection panel's, on the user-interface thread) is told about cameras a cleared division
-    // no longer shows.
-    CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea, bool fullScreen,
-                    ITreeMarker* treeMarker = nullptr);
+    // scaler; when that fails, WM_DISPLAY_INIT_FAILED goes to the main window.
+    CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea, bool fullScreen);
     ~CDirectXDisplay() override;
 
     // Starts the thread at the highest priority. False when the display could not be prepared or
@@ -61,6 +58,10 @@ public:
     // Empties the search frame stores (entering Search, changing the active recorder there).
     void ClearSearchStores();
 
+    // The window that shows the composition and is told what changed, or null. Once this returns
+    // with null, nothing more is posted to the previous one.
+    void SetVideoWidget(QObject* widget);
+
     // The blit: draws the part of the composition under `clip` (widget coordinates) with the
     // painter, `screenOrigin` being where the screen's (0, 0) lies in widget coordinates. Returns
     // the part it covered. Call on the user-interface thread.
@@ -81,8 +82,6 @@ public:
     static void SetScalerAlgorithm(YuvScaler::Algorithm algorithm);
 
 signals:
-    // A rectangle of the composition changed (screen coordinates); the video widget repaints it.
-    void videoChanged(const QRect& screenRect);
     // One live division fills the area in Live: the left panel shows its PTZ controls, else hides
     // them.
     void ptzControlsVisible(bool visible);
@@ -97,7 +96,7 @@ private:
     void OnClick(int kind, const WinPoint& point);
     void OnClearDivision(int division);
     void OnRedraw();
-    void OnRefresh();
+    void OnRefresh(std::uintptr_t tag);
     void OnRedrawPaused();
 
     // Draws one frame; the frame mutex is held.
@@ -106,13 +105,18 @@ private:
     // held.
     QRect ToImage(const WinRect& screen) const;
     QRect ToScreen(const QRect& image) const;
+    // Posts the changed rectangle (screen coordinates) to the video widget.
+    void ReportChanged(const QRect& screen, std::uintptr_t tag = 0);
     void Outline(QPainter& painter, const QRect& image);
     OsdSwitches Switches() const;
 
     SharedState& m_state;
     QObject* m_mainWindow;
-    ITreeMarker* m_treeMarker;
     bool m_initialised = false;
+
+    // Guards the video widget's address against its change while a rectangle is posted to it.
+    std::mutex m_widgetLock;
+    QObject* m_videoWidget = nullptr;
 
     // Composition lock: the composition image, the area it covers and the full-screen flag.
     mutable std::mutex m_compositionLock;

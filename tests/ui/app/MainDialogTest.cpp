@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +244,21 @@ TEST_F(MainDialogTest, PaintingInLiveModeHasTheDisplayFillTheEmptyDivisions) {
         const QImage shown = dialog->VideoArea()->grab().toImage();
         return shown.pixel(centre) == display->Composition().pixel(division.center());
     }));
+}
+
+TEST_F(MainDialogTest, LiveModeRefreshesTheSelectedRecordersCameraTitles) {
+    RecorderEntry* north = state.recorders[0].load();
+    ASSERT_NE(north, nullptr);
+    north->cameraCount = 4;
+    _sDVR_CAMERA_INFO info{};
+    info.cameraCount = 4;
+    std::strcpy(info.cameras[1].title, "Gate");
+    state.cameraInfo.Set(0, info);
+    state.selectedRecorder = north;
+    dialog->SwitchMode(ViewMode::Live);
+    EXPECT_EQ(state.channelLabels.Live(1).title, QStringLiteral("Gate"));
+    EXPECT_EQ(state.channelLabels.Live(1).label, QStringLiteral("Server:North Gate"));
+    state.selectedRecorder = nullptr;
 }
 
 TEST_F(MainDialogTest, NineAndSixteenDoNothingOutsideLiveMode) {

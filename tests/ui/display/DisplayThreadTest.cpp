@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -34,33 +35,30 @@ bool Near(QRgb actual, const QColor& expected, int tolerance = 4) {
            std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-// Stands in for the main window: records what the display posts to it.
+// Stands in for the main window or the video widget: records what the display posts to it.
 class WindowStub : public QObject {
 public:
     struct Posted {
         unsigned id;
         std::uintptr_t wParam;
-        WinPoint point;
+        WinPoint point; // of a context-menu request
+        WinRect rect;   // of a changed rectangle
     };
     bool event(QEvent* e) override {
         if (e->type() != AppMessage::EventType())
             return QObject::event(e);
         auto* m = static_cast<AppMessage*>(e);
-        const auto* p = m->LParamAs<const WinPoint>();
-        posted.push_back({m->Id(), m->WParam(), p ? *p : WinPoint{}});
+        Posted p{m->Id(), m->WParam(), {}, {}};
+        if (m->Id() == WM_DISPLAY_REFRESH) {
+            if (const auto* r = m->LParamAs<const WinRect>())
+                p.rect = *r;
+        } else if (const auto* point = m->LParamAs<const WinPoint>()) {
+            p.point = *point;
+        }
+        posted.push_back(p);
         return true;
     }
     std::vector<Posted> posted;
-};
-
-class MarkerStub : public ITreeMarker {
-public:
-    void MarkTreeItem(TreeItemHandle item, bool shown) override {
-        marks.push_back({item, shown});
-        onThread = QThread::currentThread();
-    }
-    std::vector<std::pair<TreeItemHandle, bool>> marks;
-    QThread* onThread = nullptr;
 };
 
 // A started display over a state of its own in Live view with the on-screen texts off; frames
@@ -71,12 +69,16 @@ protected:
         state.SetMode(ViewMode::Live);
         state.SetPreviousMode(ViewMode::Idle);
         SetOsd(false, false, false, false);
-        display = std::make_unique<CDirectXDisplay>(state, &window, kArea, false, &marker);
+        display = std::make_unique<CDirectXDisplay>(state, &window, kArea, false);
+        display->SetVideoWidget(&video);
         ASSERT_TRUE(display->Start());
-        QObject::connect(display.get(), &CDirectXDisplay::videoChanged, &context,
-                         [this](const QRect& r) { changes.push_back(r); });
-        QObject::connect(display.get(), &CDirectXDisplay::ptzControlsVisible, &context,
-                         [this](bool visible) { ptz.push_back(visible); });
+        QObject::connect(
+            display.get(), &CDirectXDisplay::ptzControlsVisible, display.get(),
+            [this](bool visible) {
+                std::lock_guard lock(ptzLock);
+                ptz.push_back(visible);
+            },
+            Qt::DirectConnection);
         Sync();
     }
 
@@ -90,19 +92,39 @@ protected:
     }
 
     // Waits until the display has handled everything posted to it so far, and what that posted
-    // to itself in turn; then delivers what it reported.
+    // to itself in turn, and the video stub has what it reported: a refresh request's first
+    // parameter comes back with its answer, after everything posted before it.
     void Sync() {
         for (int round = 0; round < 3; ++round) {
-            std::atomic<bool> done{false};
-            QMetaObject::invokeMethod(
-                display->Receiver(), [&done] { done = true; }, Qt::QueuedConnection);
+            const std::uintptr_t tag = ++syncTag;
+            PostToThread(display.get(), WM_DISPLAY_REFRESH, tag);
+            const auto answered = [&] {
+                for (const auto& p : video.posted)
+                    if (p.id == WM_DISPLAY_REFRESH && p.wParam == tag)
+                        return true;
+                return false;
+            };
             QElapsedTimer guard;
             guard.start();
-            while (!done.load() && guard.elapsed() < 20000)
+            while (!answered() && guard.elapsed() < 20000) {
+                QCoreApplication::processEvents();
                 QThread::msleep(1);
-            ASSERT_TRUE(done.load()) << "the display thread did not answer";
+            }
+            ASSERT_TRUE(answered()) << "the display thread did not answer";
         }
-        QCoreApplication::processEvents();
+    }
+
+    // The rectangles the display reported changed, leaving out the answers to Sync.
+    std::vector<WinRect> Changes() const {
+        std::vector<WinRect> rects;
+        for (const auto& p : video.posted)
+            if (p.id == WM_DISPLAY_REFRESH && p.wParam == 0)
+                rects.push_back(p.rect);
+        return rects;
+    }
+    std::vector<bool> Ptz() {
+        std::lock_guard lock(ptzLock);
+        return ptz;
     }
 
     // Camera `camera` of the recorder in slot `recorderSlot` shown in live division d.
@@ -180,10 +202,10 @@ protected:
 
     SharedState state;
     WindowStub window;
-    MarkerStub marker;
-    QObject context;
+    WindowStub video;
     std::unique_ptr<CDirectXDisplay> display;
-    std::vector<QRect> changes;
+    std::uintptr_t syncTag = 0;
+    std::mutex ptzLock;
     std::vector<bool> ptz;
 };
 
@@ -208,10 +230,9 @@ TEST_F(DisplayThreadTest, AFrameLandsInItsDivisionAndNowhereElse) {
     EXPECT_TRUE(AllNear(after, d, kRedRgb));
     ExpectUnchangedOutside(before, after, d);
     EXPECT_EQ(display->FramesDrawn(), 1);
-    ASSERT_FALSE(changes.empty());
-    EXPECT_EQ(
-        changes.back(),
-        QRect(QPoint(state.divisions[5].rect.Load().left, state.divisions[5].rect.Load().top), d.size()));
+    // Only that rectangle is reported for the screen.
+    ASSERT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(Changes()[0], state.divisions[5].rect.Load());
 }
 
 TEST_F(DisplayThreadTest, FramesOfCamerasNotShownChangeNothing) {
@@ -360,12 +381,12 @@ TEST_F(DisplayThreadTest, RedrawPaintsTheNoVideoPictureIntoDivisionsWithoutOne) 
 
     // Nothing is painted outside the views that show video.
     state.SetMode(ViewMode::RemoteSetup);
-    changes.clear();
+    const std::size_t reported = Changes().size();
     state.channels[16 + 2].active = 0;
     PostToThread(display.get(), WM_DISPLAY_REDRAW);
     Sync();
     EXPECT_EQ(display->Composition(), image);
-    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Changes().size(), reported);
 }
 
 TEST_F(DisplayThreadTest, DoubleClickZoomsADivisionAndBack) {
@@ -387,8 +408,8 @@ TEST_F(DisplayThreadTest, DoubleClickZoomsADivisionAndBack) {
     EXPECT_EQ(state.liveDivisionCount.load(), 1);
     EXPECT_EQ(state.liveZoomedDivision.load(), 6);
     EXPECT_EQ(state.divisions[6].rect.Load(), display->VideoArea());
-    ASSERT_FALSE(ptz.empty());
-    EXPECT_TRUE(ptz.back());
+    ASSERT_FALSE(Ptz().empty());
+    EXPECT_TRUE(Ptz().back());
 
     // The zoomed camera fills the area; another camera changes nothing.
     Place(1, 3, 2);
@@ -406,7 +427,7 @@ TEST_F(DisplayThreadTest, DoubleClickZoomsADivisionAndBack) {
     doubleClick({r.left + 5, r.top + 5});
     EXPECT_EQ(state.liveDivisionCount.load(), 16);
     EXPECT_EQ(state.divisions[6].rect.Load(), r);
-    EXPECT_FALSE(ptz.back());
+    EXPECT_FALSE(Ptz().back());
 }
 
 TEST_F(DisplayThreadTest, ADivisionCountChangeLaysOutBlackensAndRedraws) {
@@ -422,7 +443,9 @@ TEST_F(DisplayThreadTest, ADivisionCountChangeLaysOutBlackensAndRedraws) {
     EXPECT_TRUE(AllNear(image, Division(0), QColor(0, 0, 0)));
     EXPECT_FALSE(AllNear(image, Division(1), QColor(0, 0, 0)));
     EXPECT_EQ(Division(1).size(), QSize(424, 321));
-    ASSERT_FALSE(changes.empty());
+    // The whole area goes to the screen once, blackened.
+    const auto changes = Changes();
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), display->VideoArea()), 1);
 }
 
 TEST_F(DisplayThreadTest, RightClickOnAShownCameraAsksForTheContextMenu) {
@@ -446,24 +469,17 @@ TEST_F(DisplayThreadTest, RightClickOnAShownCameraAsksForTheContextMenu) {
     EXPECT_EQ(window.posted[0].point, (WinPoint{r.left + 9, r.top + 8}));
 }
 
-TEST_F(DisplayThreadTest, ClearingADivisionUnmarksItsCameraOnTheWindowsThread) {
-    CameraNode node;
-    node.slot = 18;
-    int item = 0;
-    node.treeItem = &item;
-    state.cameraNodes[18] = &node;
+TEST_F(DisplayThreadTest, ClearingADivisionEmptiesItAndShowsNoVideo) {
     Place(1, 2, 5);
+    SendFlat(1, 2, kRed);
     PostToThread(display.get(), WM_DIVISION_CLEAR, 5);
     Sync();
-    QCoreApplication::processEvents();
     EXPECT_EQ(state.divisions[5].assigned.load(), 0);
     EXPECT_EQ(state.channels[18].division.load(), -1);
-    ASSERT_EQ(marker.marks.size(), 1u);
-    EXPECT_EQ(marker.marks[0], std::make_pair(TreeItemHandle(&item), false));
-    EXPECT_EQ(marker.onThread, QThread::currentThread());
-    // The emptied division shows the no-video picture.
-    EXPECT_FALSE(AllNear(display->Composition(), Division(5), QColor(0, 0, 0)));
-    state.cameraNodes[18] = nullptr;
+    EXPECT_EQ(state.channels[18].active.load(), 0);
+    const QImage image = display->Composition();
+    EXPECT_FALSE(AllNear(image, Division(5), kRedRgb));
+    EXPECT_FALSE(AllNear(image, Division(5), QColor(0, 0, 0)));
 }
 
 TEST_F(DisplayThreadTest, PauseBlackensAndDropsFramesUntilResume) {
@@ -526,22 +542,36 @@ TEST_F(DisplayThreadTest, SearchFramesAreStoredAndRedrawnFromTheStores) {
 }
 
 TEST_F(DisplayThreadTest, TheVideoWidgetShowsTheComposition) {
-    CVideoAreaWidget widget;
-    widget.setGeometry(kArea.left, kArea.top, kArea.Width(), kArea.Height());
-    widget.show();
-    widget.SetDisplay(display.get());
     Place(1, 2, 5);
+    const WinRect r = state.divisions[5].rect.Load();
+    {
+        CVideoAreaWidget widget;
+        widget.setGeometry(kArea.left, kArea.top, kArea.Width(), kArea.Height());
+        widget.show();
+        widget.SetDisplay(display.get());
+        SendFlat(1, 2, kRed);
+        QElapsedTimer guard;
+        guard.start();
+        while (display->FramesDrawn() < 1 && guard.elapsed() < 20000)
+            QThread::msleep(1);
+        QCoreApplication::processEvents();
+        const QImage shown = widget.grab().toImage();
+        const QPoint centre = widget.mapFromGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_TRUE(Near(shown.pixel(centre), kRedRgb));
+        // The window's row above the composition stays black.
+        EXPECT_EQ(shown.pixel(5, 0), qRgb(0, 0, 0));
+
+        widget.SetDisplay(nullptr);
+        EXPECT_EQ(widget.grab().toImage().pixel(centre), qRgb(0, 0, 0));
+        widget.SetDisplay(display.get());
+        // Frames keep coming while the widget goes away.
+        for (int i = 0; i < 5; ++i)
+            SendFlat(1, 2, kGreen);
+    }
+    display->SetVideoWidget(&video);
     SendFlat(1, 2, kRed);
     Sync();
-    const QImage shown = widget.grab().toImage();
-    const WinRect r = state.divisions[5].rect.Load();
-    const QPoint centre = widget.mapFromGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    EXPECT_TRUE(Near(shown.pixel(centre), kRedRgb));
-    // The window's row above the composition stays black.
-    EXPECT_EQ(shown.pixel(5, 0), qRgb(0, 0, 0));
-
-    widget.SetDisplay(nullptr);
-    EXPECT_EQ(widget.grab().toImage().pixel(centre), qRgb(0, 0, 0));
+    EXPECT_TRUE(AllNear(display->Composition(), Division(5), kRedRgb));
 }
 
 TEST(DisplayPreparation, AFailedPreparationTellsTheMainWindow) {
