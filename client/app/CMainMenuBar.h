@@ -17,7 +17,7 @@ public:
     void SetTitle(const QString& title);
     QString Title() const { return m_title; }
 
-    // Adds the entries of a spec to a menu; chosen commands arrive through `commandTriggered` of
+    // Adds the entries of a menu description to a menu; chosen commands arrive through `commandTriggered` of
     // the bar, or through the returned action's data when the menu runs on its own.
     static void Populate(QMenu* menu, const std::vector<MenuItemSpec>& items);
 

@@ -393,13 +393,13 @@ void CDialogConnectionControl::Drop(QTreeWidgetItem* item, QPoint screen) {
 void CDialogConnectionControl::ShowContextMenu(QTreeWidgetItem* item, QPoint screen) {
     if (KindOf(item) == CameraItem)
         return;
-    const auto spec = ConnectionMenuFor(m_state.Mode(), EntryOf(item), m_state);
-    if (!spec)
+    const auto choice = ConnectionMenuFor(m_state.Mode(), EntryOf(item), m_state);
+    if (!choice)
         return;
     m_rightClicked = item;
     QMenu menu(this);
-    menu.setObjectName(spec->name);
-    CMainMenuBar::Populate(&menu, spec->items);
+    menu.setObjectName(choice->name);
+    CMainMenuBar::Populate(&menu, choice->items);
     QAction* chosen = menu.exec(screen);
     if (!chosen || !m_rightClicked)
         return;

@@ -17,18 +17,18 @@ CReportListCtrl::CReportListCtrl(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(0);
 }
 
-bool CReportListCtrl::SetHeadings(const QString& specification) {
+bool CReportListCtrl::SetHeadings(const QString& headings) {
     qsizetype start = 0;
     for (;;) {
-        const qsizetype comma = specification.indexOf(QLatin1Char(','), start);
+        const qsizetype comma = headings.indexOf(QLatin1Char(','), start);
         if (comma < 0)
             break;
-        const QString name = specification.mid(start, comma - start);
+        const QString name = headings.mid(start, comma - start);
         start = comma + 1;
-        qsizetype semicolon = specification.indexOf(QLatin1Char(';'), start);
+        qsizetype semicolon = headings.indexOf(QLatin1Char(';'), start);
         if (semicolon < 0)
-            semicolon = specification.size();
-        const int width = specification.mid(start, semicolon - start).trimmed().toInt();
+            semicolon = headings.size();
+        const int width = headings.mid(start, semicolon - start).trimmed().toInt();
         start = semicolon + 1;
 
         const int column = m_columns;

@@ -10,11 +10,11 @@ class CReportListCtrl : public QTreeWidget {
 public:
     explicit CReportListCtrl(QWidget* parent = nullptr);
 
-    // Appends one left-aligned column per "name,width" pair of the specification, for example
+    // Appends one left-aligned column per "name,width" pair of the headings text, for example
     // "No,50;Camera,70;Date time,150;Description,300" (widths in pixels). Reading stops where no
     // further "," follows, so a text without one adds nothing. True unless a column could not be
     // added.
-    bool SetHeadings(const QString& specification);
+    bool SetHeadings(const QString& headings);
     int ColumnCount() const { return m_columns; }
 
     // Adds a row behind the last one; texts beyond the column count are dropped. Returns the
