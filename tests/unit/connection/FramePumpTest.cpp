@@ -28,7 +28,9 @@ TEST(FrameConversionTest, RgbTablesBlackWhiteCovertAndBottomUp) {
 
     std::vector<std::uint8_t> covert(4 * 2 * 2);
     FillCovertYuy2(covert.data(), 4, 2);
-    Yuy2ToBgrBottomUp(covert.data(), 4, 2, bgr.data());
+    std::vector<std::uint8_t> blue(4 * 2 * 3);
+    Yuy2ToBgrBottomUp(covert.data(), 4, 2, blue.data());
+    bgr = blue;
     EXPECT_EQ(bgr[0], 251); // B
     EXPECT_EQ(bgr[1], 0);   // G
     EXPECT_EQ(bgr[2], 0);   // R
