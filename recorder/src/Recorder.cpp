@@ -89,12 +89,12 @@ bool Recorder::start(std::string& error) {
     std::atomic<int> nextCam{0};
     auto work = [&]() {
         for (int c; (c = nextCam.fetch_add(1)) < cams;) {
-            LoopSpec spec;
-            spec.camera = c;
-            spec.title = st_.cfg.cameras[c].title;
-            st_.cfg.frameSize(c, spec.width, spec.height);
-            spec.frames = st_.cfg.loopFrames;
-            loadOrEncodeLoop(spec, cacheDir, st_.loops[c], errors[c]);
+            LoopSpec shape;
+            shape.camera = c;
+            shape.title = st_.cfg.cameras[c].title;
+            st_.cfg.frameSize(c, shape.width, shape.height);
+            shape.frames = st_.cfg.loopFrames;
+            loadOrEncodeLoop(shape, cacheDir, st_.loops[c], errors[c]);
         }
     };
     std::thread helper(work);

@@ -83,25 +83,25 @@ uint32_t fnv1a(const std::string& s) {
     return h;
 }
 
-std::string cachePath(const LoopSpec& spec, const std::string& dir) {
+std::string cachePath(const LoopSpec& shape, const std::string& dir) {
     char name[128];
-    std::snprintf(name, sizeof name, "/loop-v1-c%d-%dx%d-n%d-%08x.bin", spec.camera, spec.width, spec.height,
-                  spec.frames, fnv1a(spec.title));
+    std::snprintf(name, sizeof name, "/loop-v1-c%d-%dx%d-n%d-%08x.bin", shape.camera, shape.width, shape.height,
+                  shape.frames, fnv1a(shape.title));
     return dir + name;
 }
 
-bool readCache(const std::string& path, const LoopSpec& spec, EncodedLoop& out) {
+bool readCache(const std::string& path, const LoopSpec& shape, EncodedLoop& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f)
         return false;
     uint32_t hdr[4] = {};
     f.read(reinterpret_cast<char*>(hdr), sizeof hdr);
-    if (!f || hdr[0] != 0x4C4F4F50 || static_cast<int>(hdr[1]) != spec.width ||
-        static_cast<int>(hdr[2]) != spec.height || static_cast<int>(hdr[3]) != spec.frames)
+    if (!f || hdr[0] != 0x4C4F4F50 || static_cast<int>(hdr[1]) != shape.width ||
+        static_cast<int>(hdr[2]) != shape.height || static_cast<int>(hdr[3]) != shape.frames)
         return false;
-    out.width = spec.width;
-    out.height = spec.height;
-    out.frames.assign(spec.frames, {});
+    out.width = shape.width;
+    out.height = shape.height;
+    out.frames.assign(shape.frames, {});
     for (auto& fr : out.frames) {
         uint32_t len = 0;
         f.read(reinterpret_cast<char*>(&len), sizeof len);
@@ -144,7 +144,7 @@ void mkdirs(const std::string& dir) {
             mkdir(dir.substr(0, i).c_str(), 0755);
 }
 
-bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
+bool encodeLoop(const LoopSpec& shape, EncodedLoop& out, std::string& error) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) {
         error = "libavcodec has no MPEG-4 encoder";
@@ -155,13 +155,13 @@ bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
     AVPacket* pkt = av_packet_alloc();
     bool ok = ctx && frame && pkt;
     if (ok) {
-        ctx->width = spec.width;
-        ctx->height = spec.height;
+        ctx->width = shape.width;
+        ctx->height = shape.height;
         ctx->pix_fmt = AV_PIX_FMT_YUV420P;
         ctx->time_base = AVRational{1, 25};
-        ctx->gop_size = spec.frames; // one key frame at the start of the loop
+        ctx->gop_size = shape.frames; // one key frame at the start of the loop
         ctx->max_b_frames = 0;
-        ctx->bit_rate = static_cast<int64_t>(spec.width) * spec.height * 2;
+        ctx->bit_rate = static_cast<int64_t>(shape.width) * shape.height * 2;
         ctx->thread_count = 1;
         ok = avcodec_open2(ctx, codec, nullptr) == 0;
         if (!ok)
@@ -169,12 +169,12 @@ bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
     }
     if (ok) {
         frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = spec.width;
-        frame->height = spec.height;
+        frame->width = shape.width;
+        frame->height = shape.height;
         ok = av_frame_get_buffer(frame, 0) == 0;
     }
-    out.width = spec.width;
-    out.height = spec.height;
+    out.width = shape.width;
+    out.height = shape.height;
     out.frames.clear();
     auto drain = [&]() {
         while (avcodec_receive_packet(ctx, pkt) == 0) {
@@ -182,11 +182,11 @@ bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
             av_packet_unref(pkt);
         }
     };
-    for (int i = 0; ok && i < spec.frames; ++i) {
+    for (int i = 0; ok && i < shape.frames; ++i) {
         ok = av_frame_make_writable(frame) == 0;
         if (!ok)
             break;
-        renderFrame(spec, i, frame->data[0], frame->linesize[0], frame->data[1], frame->data[2],
+        renderFrame(shape, i, frame->data[0], frame->linesize[0], frame->data[1], frame->data[2],
                     frame->linesize[1]);
         frame->pts = i;
         frame->pict_type = i == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -196,7 +196,7 @@ bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
     if (ok) {
         avcodec_send_frame(ctx, nullptr);
         drain();
-        ok = static_cast<int>(out.frames.size()) == spec.frames;
+        ok = static_cast<int>(out.frames.size()) == shape.frames;
         if (!ok)
             error = "the encoder returned a different number of frames";
     } else if (error.empty()) {
@@ -210,10 +210,10 @@ bool encodeLoop(const LoopSpec& spec, EncodedLoop& out, std::string& error) {
 
 } // namespace
 
-void renderFrame(const LoopSpec& spec, int index, uint8_t* y, int yStride, uint8_t* u, uint8_t* v,
+void renderFrame(const LoopSpec& shape, int index, uint8_t* y, int yStride, uint8_t* u, uint8_t* v,
                  int cStride) {
-    const int w = spec.width, h = spec.height;
-    const int cam = spec.camera;
+    const int w = shape.width, h = shape.height;
+    const int cam = shape.camera;
     // A gradient background whose hue is the camera's own.
     const uint8_t cu = static_cast<uint8_t>(64 + (cam * 37) % 128);
     const uint8_t cv = static_cast<uint8_t>(64 + (cam * 71 + 40) % 128);
@@ -225,7 +225,7 @@ void renderFrame(const LoopSpec& spec, int index, uint8_t* y, int yStride, uint8
         std::memset(v + r * cStride, cv, w / 2);
     }
     // A box that circles once per loop, at a radius of its own per camera: motion without a seam.
-    const double a = 2.0 * M_PI * index / spec.frames;
+    const double a = 2.0 * M_PI * index / shape.frames;
     const int bw = w / 8, bh = h / 8;
     const int cx = w / 2 + static_cast<int>(std::cos(a) * (w / 3 - cam * 2)) - bw / 2;
     const int cy = h / 2 + static_cast<int>(std::sin(a) * (h / 4 - cam)) - bh / 2;
@@ -235,18 +235,18 @@ void renderFrame(const LoopSpec& spec, int index, uint8_t* y, int yStride, uint8
     // Camera number, large, and the title beneath it.
     const int scale = std::max(2, h / 48);
     drawText(y, yStride, w, h, 8, 8, scale * 2, std::to_string(cam + 1), 16);
-    drawText(y, yStride, w, h, 8, 8 + scale * 16, scale, spec.title, 16);
+    drawText(y, yStride, w, h, 8, 8 + scale * 16, scale, shape.title, 16);
 }
 
-bool loadOrEncodeLoop(const LoopSpec& spec, const std::string& cacheDir, EncodedLoop& out,
+bool loadOrEncodeLoop(const LoopSpec& shape, const std::string& cacheDir, EncodedLoop& out,
                       std::string& error) {
-    if (!cacheDir.empty() && readCache(cachePath(spec, cacheDir), spec, out))
+    if (!cacheDir.empty() && readCache(cachePath(shape, cacheDir), shape, out))
         return true;
-    if (!encodeLoop(spec, out, error))
+    if (!encodeLoop(shape, out, error))
         return false;
     if (!cacheDir.empty()) {
         mkdirs(cacheDir);
-        writeCache(cachePath(spec, cacheDir), out);
+        writeCache(cachePath(shape, cacheDir), out);
     }
     return true;
 }

@@ -24,12 +24,12 @@ struct LoopSpec {
 };
 
 // Draws frame `index` of a camera's loop into planar 4:2:0 planes (exposed for tests).
-void renderFrame(const LoopSpec& spec, int index, uint8_t* y, int yStride, uint8_t* u, uint8_t* v,
+void renderFrame(const LoopSpec& shape, int index, uint8_t* y, int yStride, uint8_t* u, uint8_t* v,
                  int cStride);
 
-// Loads the loop from cacheDir when it holds one for spec, else encodes it and stores it there
+// Loads the loop from cacheDir when it holds one for shape, else encodes it and stores it there
 // (cacheDir empty: no cache). False with a message when libavcodec cannot encode.
-bool loadOrEncodeLoop(const LoopSpec& spec, const std::string& cacheDir, EncodedLoop& out,
+bool loadOrEncodeLoop(const LoopSpec& shape, const std::string& cacheDir, EncodedLoop& out,
                       std::string& error);
 
 } // namespace ubo::recorder
