@@ -83,7 +83,7 @@ void CDialogSplash::closeEvent(QCloseEvent* e) {
 }
 
 bool CDialogSplash::event(QEvent* e) {
-    return m_messages.Dispatch(e) || CSkinDialog::event(e);
+    return m_messages.Dispatch(e, *this) || CSkinDialog::event(e);
 }
 
 void CDialogSplash::paintEvent(QPaintEvent*) {

@@ -6,15 +6,17 @@
 
 class CMessageThread::MessageReceiver final : public QObject {
 public:
-    explicit MessageReceiver(const MessageMap& map) : m_map(map) {}
-    bool event(QEvent* e) override { return m_map.Dispatch(e) || QObject::event(e); }
+    // Reports name the thread, whose class says whose map lacked the handler.
+    MessageReceiver(const MessageMap& map, const QObject& thread) : m_map(map), m_thread(thread) {}
+    bool event(QEvent* e) override { return m_map.Dispatch(e, m_thread) || QObject::event(e); }
 
 private:
     const MessageMap& m_map;
+    const QObject& m_thread;
 };
 
 CMessageThread::CMessageThread(const QString& name)
-    : m_receiver(std::make_unique<MessageReceiver>(m_messages)) {
+    : m_receiver(std::make_unique<MessageReceiver>(m_messages, *this)) {
     setObjectName(name);
     m_receiver->moveToThread(this);
 }

@@ -34,7 +34,7 @@ void CVideoAreaWidget::SetDisplay(CDirectXDisplay* display) {
 }
 
 bool CVideoAreaWidget::event(QEvent* e) {
-    return m_messages.Dispatch(e) || QWidget::event(e);
+    return m_messages.Dispatch(e, *this) || QWidget::event(e);
 }
 
 void CVideoAreaWidget::paintEvent(QPaintEvent* e) {

@@ -7,6 +7,12 @@
 // The client's numbered messages: the first user message number (0x400) plus 500 to 575, and
 // 0x7E8 (WM_DVR_NOTIFY), which the recorder library defines and posts. One list, so the numbers,
 // the names and the lookup by number cannot drift apart.
+//
+// Some numbers are reserved for features still to be built: their senders or receivers come with
+// those features. WM_TIMEBAR_MINUTE (the time search bar) and WM_SWITCH_MODE (the local settings
+// page) are handled by the main window but posted by nothing yet; WM_SEARCH_ENTERED is posted once
+// the calendar exists to act on it, WM_AUDIO_PLAYOUT once there is a sound output to play it. A message posted to a receiver without a handler is reported
+// (MessageMap), so none of these can be sent before its receiver is ready.
 #define UBO_MESSAGE_CATALOGUE(X)                                                                             \
     X(WM_SERVER_CONNECT, 0x5F4)                                                                              \
     X(WM_SETUP_REQUEST, 0x5F8)                                                                               \

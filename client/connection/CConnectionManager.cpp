@@ -8,6 +8,8 @@
 #include "connection/ConnectionTexts.h"
 #include "connection/IConnectionHost.h"
 #include "controls/CMessageBox.h"
+#include "controls/TopLevelWindows.h"
+#include "display/ChannelLabels.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -42,7 +44,7 @@ CConnectionManager::~CConnectionManager() {
 }
 
 bool CConnectionManager::event(QEvent* e) {
-    return m_messages.Dispatch(e) || QObject::event(e);
+    return m_messages.Dispatch(e, *this) || QObject::event(e);
 }
 
 CServer* CConnectionManager::Server(int slot) const {
@@ -211,6 +213,8 @@ void CConnectionManager::OnConnectionChanged(bool connected, TreeItemHandle tree
         return;
     if (connected) {
         CreateCameraNodes(*entry);
+        // Its pictures carry their titles and the "Server:" label from the first frame on.
+        UpdateCameraTitles(m_state, entry->slot);
         entry->connected = 1;
         m_host.ShowConnectionState(entry, true);
         m_host.MakeActive(entry);
@@ -296,6 +300,8 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
                 m_pendingReason = *reason;
             DisconnectByHandle(handle);
             m_host.RestoreWindow();
+            if (FindTopLevelWindow(QStringLiteral("Live Backup")))
+                Show(ClientStrings::Load(IDS_AVI_CONVERSION_FAILED), SharedState::AppTitle());
             return;
         }
         case DVR_EVENT_SETUP_TAKEN:
@@ -309,8 +315,12 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
             _sDVR_CAMERA_INFO* info = nullptr;
             if (slot >= 0 && dvrGetCameraInfo(handle, &info) == DVR_OK && info)
                 m_state.cameraInfo.Set(slot, *info);
-            if (notify.code == DVR_EVENT_TITLES_CHANGED)
+            // Search shows the active recorder's cameras only; another recorder's titles must not
+            // land on them.
+            if (notify.code == DVR_EVENT_TITLES_CHANGED && (mode != ViewMode::Search || active)) {
+                UpdateCameraTitles(m_state, slot);
                 m_host.RepaintVideo();
+            }
             return;
         }
         default:

@@ -259,9 +259,9 @@ void CServer::Tick() {
     m_state.stallCounters[m_slot] = 0;
 
     if (m_header.kind == DVR_FRAME_AUDIO) {
-        if (dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs) == DVR_OK &&
-            IsActive() && !m_state.audioMuted.load() && m_state.Mode() != ViewMode::RemoteSetup)
-            PostToMain(WM_AUDIO_PLAYOUT, 0, reinterpret_cast<std::intptr_t>(m_audio.data()));
+        // Taken so the queue moves on. The active recorder's sound goes to the window as
+        // WM_AUDIO_PLAYOUT once the client has a sound output to play it.
+        dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs);
         return;
     }
     if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs) != DVR_OK ||

@@ -1,5 +1,6 @@
 // Connection threads against a real ubo-recorder on loopback: logins, frames reaching the display,
 // recorder events and disconnection as the operator sees them.
+#include "MainWindowStandIn.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "connection/CConnectionManager.h"
@@ -99,7 +100,8 @@ protected:
         LayoutDivisions(state, 16, {0, 0, 800, 600});
         manager = std::make_unique<CConnectionManager>(state, host, nullptr);
         host.manager = manager.get();
-        state.mainWindow = manager.get();
+        window = std::make_unique<MainWindowStandIn>(*manager);
+        state.mainWindow = window.get();
         display.start();
         state.yuvDisplay = &display;
 
@@ -115,6 +117,9 @@ protected:
 
     void TearDown() override {
         manager.reset();
+        // Whatever the ending threads posted goes unread with the stand-in.
+        state.mainWindow = nullptr;
+        window.reset();
         state.yuvDisplay = nullptr;
         display.Stop();
         CMessageBox::SetResponderForTests({});
@@ -143,6 +148,7 @@ protected:
     FakeHost host{state};
     RecordingDisplay display;
     std::unique_ptr<CConnectionManager> manager;
+    std::unique_ptr<MainWindowStandIn> window;
     RecorderEntry entry{};
     std::vector<QString> shown;
 };

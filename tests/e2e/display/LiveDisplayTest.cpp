@@ -1,6 +1,7 @@
 // The YUV display fed by real connection threads from a ubo-recorder on loopback: pictures land in
 // the divisions their cameras were dropped on, covert cameras show blue with "COVERT", and one
 // division shown alone takes only its own camera's pictures.
+#include "MainWindowStandIn.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
@@ -59,7 +60,8 @@ protected:
         display = std::make_unique<CDirectXDisplay>(state, nullptr, kArea, false);
         ASSERT_TRUE(display->Start());
         manager = std::make_unique<CConnectionManager>(state, host, nullptr);
-        state.mainWindow = manager.get();
+        window = std::make_unique<MainWindowStandIn>(*manager);
+        state.mainWindow = window.get();
         state.yuvDisplay = display.get();
 
         entry = NewRecorderEntry();
@@ -74,6 +76,9 @@ protected:
 
     void TearDown() override {
         manager.reset();
+        // Whatever the ending threads posted goes unread with the stand-in.
+        state.mainWindow = nullptr;
+        window.reset();
         state.yuvDisplay = nullptr;
         display.reset();
         state.recorders[0] = nullptr;
@@ -112,6 +117,7 @@ protected:
     Host host{state};
     std::unique_ptr<CDirectXDisplay> display;
     std::unique_ptr<CConnectionManager> manager;
+    std::unique_ptr<MainWindowStandIn> window;
     RecorderEntry entry{};
 };
 

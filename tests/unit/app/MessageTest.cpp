@@ -1,3 +1,4 @@
+#include "UnhandledMessageCheck.h"
 #include "app/CMessageThread.h"
 #include "app/MessagePosting.h"
 
@@ -28,7 +29,7 @@ struct Tracked {
 class Window : public QObject {
 public:
     MessageMap map;
-    bool event(QEvent* e) override { return map.Dispatch(e) || QObject::event(e); }
+    bool event(QEvent* e) override { return map.Dispatch(e, *this) || QObject::event(e); }
 };
 
 // A worker that records what it received, in order.
@@ -138,8 +139,9 @@ TEST(MessagePostingTest, UnreceivedPayloadsAreFreed) {
     PostToWindow(nullptr, WM_DAY_MAP_READY, 0, 0, MakePayload<Tracked>(2));
     EXPECT_EQ(Tracked::alive.load(), 0);
 
-    // A receiver without a handler for the number.
+    // A receiver without a handler for the number (reported; see the test below).
     {
+        CapturedUnhandledMessages reports;
         Window window;
         PostToWindow(&window, WM_DAY_MAP_READY, 0, 0, MakePayload<Tracked>(3));
         Drain();
@@ -155,13 +157,45 @@ TEST(MessagePostingTest, UnreceivedPayloadsAreFreed) {
         EXPECT_EQ(Tracked::alive.load(), 0);
     }
 
-    // A worker that ends (or never started) with messages queued.
+    // A worker that ends (or never started) with messages queued: never delivered, so nobody
+    // can say whether a handler was missing.
     {
         RecordingThread worker;
         PostToThread(&worker, WM_LOAD_DAY_MAP, 0, 0, MakePayload<Tracked>(5));
         PostToThread(&worker, WM_SNAPSHOT_TAKEN, 0, 0, MakePayload<Tracked>(6));
     }
     EXPECT_EQ(Tracked::alive.load(), 0);
+}
+
+// A sender and a receiver that disagree are reported with the message's name and the receiver's
+// class, on the window side and on a worker thread alike; handled messages are not.
+TEST(MessagePostingTest, AMessageWithoutAHandlerIsReportedWithItsNameAndReceiver) {
+    CapturedUnhandledMessages reports;
+    Window window;
+    window.setObjectName(QStringLiteral("main"));
+    window.map.On(WM_BACKUP_TEXT, [](AppMessage&) {});
+    PostToWindow(&window, WM_BACKUP_TEXT);
+    PostToWindow(&window, WM_SEARCH_ENTERED);
+    RecordingThread worker;
+    worker.start();
+    PostToThread(&worker, WM_LIVE_PLAY, 1);
+    PostToThread(&worker, WM_STREAM_STOP);
+    PostToThread(&worker, 0x5F5);
+    ASSERT_TRUE(WaitFor([&] { return reports.Reports().size() >= 2; }));
+    worker.Stop();
+    Drain();
+
+    const QStringList got = reports.Reports();
+    ASSERT_EQ(got.size(), 3) << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral(
+        "unhandled message WM_SEARCH_ENTERED (0x63b) posted to (anonymous namespace)::Window \"main\"")))
+        << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("unhandled message WM_STREAM_STOP (0x632) posted to (anonymous "
+                                            "namespace)::RecordingThread \"recorder\"")))
+        << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("unhandled message (not in the catalogue) (0x5f5) posted to "
+                                            "(anonymous namespace)::RecordingThread \"recorder\"")))
+        << got.join(u'\n').toStdString();
 }
 
 TEST(MessagePostingTest, PayloadOfAnotherTypeIsNotTaken) {
