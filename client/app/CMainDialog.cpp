@@ -16,6 +16,7 @@
 #include "connection/CServerList.h"
 #include "connection/CServerListUi.h"
 #include "controls/CColorStatic.h"
+#include "controls/CGroupFrame.h"
 #include "controls/CHoverButton.h"
 #include "controls/CMessageBox.h"
 #include "controls/CSliderCtrlEx.h"
@@ -40,6 +41,10 @@ constexpr int kClockPeriodMs = 1000;
 WinRect ToWinRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
+
+// The frames that carry the toolbar's and the left panel's controls.
+constexpr int kGroupFrames[] = {IDC_TOOLBAR_GROUP_MODES, IDC_TOOLBAR_GROUP_TOOLS, IDC_PLAYBACK_AREA,
+                                IDC_CALENDAR_AREA,       IDC_SEARCH_TOOLS_AREA,   IDC_LEFT_PANEL_AREA};
 
 constexpr int kToolbarButtons[] = {IDC_LIVE_MODE,   IDC_SEARCH_MODE, IDC_SETUP,        IDC_EXIT,
                                    IDC_LIVE_SAVING, IDC_DIVISION4,   IDC_DIVISION9,    IDC_DIVISION16,
@@ -95,7 +100,7 @@ void CMainDialog::InstallMessageMap() {
 bool CMainDialog::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         PostDisplayRedraw();
-    return m_messages.Dispatch(e) || QWidget::event(e);
+    return m_messages.Dispatch(e, *this) || QWidget::event(e);
 }
 
 void CMainDialog::LoadConfiguration() {
@@ -139,6 +144,14 @@ void CMainDialog::BuildControls() {
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         }
     }
+    // A frame painted over the search video would leave a hole in the picture until the display
+    // draws again.
+    for (int id : kGroupFrames)
+        if (auto* frame = m_controls.Get<CGroupFrame>(id))
+            frame->SetPaintHook([this] {
+                if (m_state.Mode() == ViewMode::Search)
+                    PostToDisplay(WM_DISPLAY_REFRESH, 0, 0);
+            });
     // The strip stays behind the buttons drawn on it.
     Control(IDC_TOOLBAR_STRIP)->lower();
     Control(IDC_VIDEO_BACKGROUND)->lower();
@@ -267,7 +280,6 @@ bool CMainDialog::OnInitDialog() {
     hooks.dragOver = [this](WinPoint p) { OnDivisionMouse(HitKind::DragOver, QPoint(p.x, p.y)); };
     hooks.invalidateVideo = [this] { m_videoArea->update(); };
     hooks.statusText = [this](const QString& text) { m_statusBar->SetPaneText(0, text); };
-    hooks.makeActive = [this](RecorderEntry* entry) { MakeActive(entry); };
     m_connectionTabs =
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
@@ -285,6 +297,10 @@ bool CMainDialog::OnInitDialog() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &CMainDialog::OnCancel);
+    // F1, the help key, opens the same help as the menu's Help Index.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { OnCommand(ID_HELP_INDEX); });
     ReportStartupProgress(10);
     CloseSplash();
     return true;
@@ -387,8 +403,12 @@ void CMainDialog::OnClockTick() {
 }
 
 void CMainDialog::OnDisplayInitFailed() {
+    for (int id : kGroupFrames)
+        SetControlEnabled(id, false);
     for (int id : kToolbarButtons)
         SetControlEnabled(id, false);
+    if (m_connectionTabs)
+        m_connectionTabs->setEnabled(false);
     SetControlEnabled(IDC_EXIT, true);
     SetControlEnabled(IDC_SETUP, true);
     m_displayAvailable = false;
@@ -421,7 +441,9 @@ void CMainDialog::SetLatched(int controlId, bool latched) {
 }
 
 void CMainDialog::SetControlEnabled(int controlId, bool enabled) {
-    if (QWidget* w = Control(controlId))
+    if (auto* frame = m_controls.Get<CGroupFrame>(controlId))
+        frame->SetGroupEnabled(enabled);
+    else if (QWidget* w = Control(controlId))
         w->setEnabled(enabled);
 }
 

@@ -157,6 +157,8 @@ private:
     void ApplyRemoteSetup();
     void ApplyLocalSetup();
     void RestoreWindowLayout();
+    // Enables the tools group without the controls that only a search may enable.
+    void EnableToolsGroup();
     void LatchModeButton(int controlId);
     void OnActiveCommand();
     void OnSearchActiveCommand();
@@ -194,6 +196,8 @@ private:
     void PostDisplayRedraw();
     // The selected recorder's camera titles and label, as the display draws them.
     void RefreshCameraTitles();
+    // The area the live divisions are laid out in: the one the display draws into.
+    WinRect LiveLayoutArea() const;
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);

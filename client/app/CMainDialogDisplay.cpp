@@ -67,3 +67,9 @@ void CMainDialog::RefreshCameraTitles() {
     if (const RecorderEntry* selected = m_state.selectedRecorder.load())
         UpdateCameraTitles(m_state, selected->slot);
 }
+
+WinRect CMainDialog::LiveLayoutArea() const {
+    // The display draws its divisions into the area it was given, which it may have trimmed; the
+    // divisions laid out here must be the ones it draws, or a row of them loses a line of pixels.
+    return m_directXDisplay ? m_directXDisplay->VideoArea() : m_liveVideoArea;
+}

@@ -17,8 +17,10 @@
 #include "connection/CConnectionTabCtrl.h"
 #include "connection/CDialogConnectionControl.h"
 #include "connection/CServer.h"
+#include "connection/ConnectionMenus.h"
 #include "controls/CColorStatic.h"
 #include "controls/CMessageBox.h"
+#include "controls/TopLevelWindows.h"
 #include "display/CDirectXDisplay.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
@@ -45,17 +47,18 @@ constexpr int kRecorderControls[] = {IDC_LIVE_MODE,      IDC_SEARCH_MODE,       
                                      IDC_EXIT,           IDC_TOOLBAR_GROUP_MODES, IDC_TOOLBAR_GROUP_TOOLS,
                                      IDC_PLAYBACK_AREA,  IDC_CALENDAR_AREA,       IDC_SEARCH_TOOLS_AREA,
                                      IDC_LEFT_PANEL_AREA};
+// Controls inside the tools group that act on a search: Search enables them as its playback
+// allows, every other mode keeps them off (a playback button in Live would stop the live stream).
+constexpr int kSearchOnlyTools[] = {IDC_PLAYBACK_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED, IDC_SEARCH_TIME};
+// Controls inside the tools group that act in Live only.
+constexpr int kLiveOnlyTools[] = {IDC_DIVISION9, IDC_DIVISION16, IDC_FULLSCREEN};
 // Mode changes let the recorder's threads and the display settle before the next step.
 constexpr int kSettleMs = 100;
 constexpr int kLogViewerCloseMs = 200;
 constexpr int kPausedRedrawMs = 100;
 
-// A window titled "Log Viewer", or null.
 QWidget* FindLogViewer() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Log Viewer"))
-            return w;
-    return nullptr;
+    return FindTopLevelWindow(QStringLiteral("Log Viewer"));
 }
 
 // Restores the cursor however the mode change ends.
@@ -182,7 +185,7 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
 void CMainDialog::ApplyIdle() {
     CreateDisplayThread();
     m_state.liveDivisionCount = 16;
-    LayoutDivisions(m_state, 16, m_liveVideoArea);
+    LayoutDivisions(m_state, 16, LiveLayoutArea());
     for (int id : kModeButtons)
         SetLatched(id, false);
     for (int id : kPlaybackButtons)
@@ -208,7 +211,7 @@ void CMainDialog::ApplyLive(ViewMode previous) {
     }
     // The rights of the active recorder apply again with its first live picture.
     m_state.rightsApplied = 0;
-    LayoutDivisions(m_state, m_state.liveDivisionCount.load(), m_liveVideoArea);
+    LayoutDivisions(m_state, m_state.liveDivisionCount.load(), LiveLayoutArea());
     RefreshCameraTitles();
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     ForEachConnectedServer([](CServer& server) { PostToThread(&server, WM_LIVE_PLAY); });
@@ -216,7 +219,13 @@ void CMainDialog::ApplyLive(ViewMode previous) {
     m_statusBar->SetPaneText(1, ClientStrings::Load(IDS_LIVE_BACKUP_START_HINT));
     RebuildMenu(true);
     if (previous != ViewMode::FullScreen)
-        SetControlEnabled(IDC_TOOLBAR_GROUP_TOOLS, true);
+        EnableToolsGroup();
+}
+
+void CMainDialog::EnableToolsGroup() {
+    SetControlEnabled(IDC_TOOLBAR_GROUP_TOOLS, true);
+    for (int id : kSearchOnlyTools)
+        SetControlEnabled(id, false);
 }
 
 void CMainDialog::ApplyFullScreen() {
@@ -278,7 +287,8 @@ bool CMainDialog::ApplySearch() {
     }
     if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
         picker->setDateTime(FromDvrTime(now));
-    PostToWindow(this, WM_SEARCH_ENTERED);
+    // WM_SEARCH_ENTERED, which starts the calendar's month check and day load, is posted here
+    // once the calendar exists to receive it.
     RebuildMenu(true);
 
     // Until the time search bar lets the operator choose, playback takes every camera.
@@ -290,20 +300,23 @@ bool CMainDialog::ApplySearch() {
         division.enabled = 0;
     LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
 
-    if (auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED))) {
-        speed->setValue(kSpeedPositionMin);
-        speed->setEnabled(true);
-    }
-    OnSpeedChanged();
-    for (int id : {IDC_TOOLBAR_GROUP_MODES, IDC_LOG_VIEWER, IDC_BACKUP, IDC_LEFT_PANEL_AREA})
+    // The search backup, the 4-division layout, the speed and the time to play from; the search
+    // tools without the log viewer, the backup and the snapshot, which wait for a stopped
+    // playback.
+    EnableToolsGroup();
+    for (int id : kLiveOnlyTools)
         SetControlEnabled(id, false);
-    for (int id : kPlaybackButtons) {
-        SetLatched(id, false);
+    for (int id : {IDC_SEARCH_TOOLS_AREA, IDC_PLAYBACK_AREA, IDC_SPEED, IDC_SEARCH_TIME})
         SetControlEnabled(id, true);
-    }
+    if (auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED)))
+        speed->setValue(kSpeedPositionMin);
+    OnSpeedChanged();
+    for (int id :
+         {IDC_TOOLBAR_GROUP_MODES, IDC_LOG_VIEWER, IDC_BACKUP, IDC_PRINT_SCREEN, IDC_LEFT_PANEL_AREA})
+        SetControlEnabled(id, false);
+    for (int id : kPlaybackButtons)
+        SetLatched(id, false);
     SetControlEnabled(IDC_CALENDAR_AREA, true);
-    SetControlEnabled(IDC_SEARCH_TOOLS_AREA, true);
-    SetControlEnabled(IDC_PLAYBACK_AREA, true);
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     // No picture arrives in Search before the operator plays something, and a day without
     // recordings never sends one: the rights apply now, so the way back to Live stays open.
@@ -341,6 +354,8 @@ void CMainDialog::DisableRecorderControls() {
 void CMainDialog::EnableRecorderControls() {
     for (int id : kRecorderControls)
         SetControlEnabled(id, true);
+    // The search controls among them stay Search's to enable.
+    EnableToolsGroup();
     const ViewMode mode = m_state.Mode();
     const RecorderEntry* active = m_state.activeRecorder.load();
     if (active && mode != ViewMode::Idle && mode != ViewMode::LocalSetup)
@@ -357,7 +372,7 @@ void CMainDialog::ApplyAccountGroup(int accountGroup) {
     SetControlEnabled(IDC_LIVE_MODE, true);
     SetControlEnabled(IDC_EXIT, true);
     if (m_state.PreviousMode() == ViewMode::FullScreen)
-        SetControlEnabled(IDC_TOOLBAR_GROUP_TOOLS, true);
+        EnableToolsGroup();
     if (m_state.Mode() != ViewMode::FullScreen)
         RebuildMenu(false);
 }
@@ -433,7 +448,7 @@ void CMainDialog::OnSearchActiveCommand() {
     if (handle >= 0 && m_recorderClock(handle, &now) == DVR_OK && FromDvrTime(now).isValid())
         if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
             picker->setDateTime(FromDvrTime(now));
-    PostToWindow(this, WM_SEARCH_ENTERED);
+    // WM_SEARCH_ENTERED follows here with the calendar, as on entering Search.
     // An 8-camera recorder's grid has a ninth cell that never shows a camera.
     for (auto& division : m_state.searchDivisions)
         division.enabled = 0;
@@ -530,7 +545,7 @@ bool CMainDialog::OnModeCommand(int id) {
     case ID_CONNECTION_ACTIVE:
         OnActiveCommand();
         return true;
-    case ID_SEARCH_CONNECTION_ACTIVE:
+    case ID_CONNECTION_SEARCH_ACTIVE:
         if (m_state.Mode() == ViewMode::Search)
             OnSearchActiveCommand();
         else if (m_state.Mode() == ViewMode::RemoteSetup)

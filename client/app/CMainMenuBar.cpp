@@ -71,14 +71,33 @@ bool CMainMenuBar::HasCommand(int id) const {
     return FindAction(actions(), id) != nullptr;
 }
 
+QFont CMainMenuBar::TitleFont() {
+    // The title's 15 pixels are a character cell (ascent and descent), not an em: the largest em
+    // whose cell fits is the font meant. Asked for as an em, the Search title runs off the window.
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setBold(true);
+        for (int em = kTitlePixels; em > 1; --em) {
+            f.setPixelSize(em);
+            const QFontMetrics metrics(f);
+            if (metrics.ascent() + metrics.descent() <= kTitlePixels)
+                break;
+        }
+        return f;
+    }();
+    return font;
+}
+
+QRect CMainMenuBar::TitleRect() const {
+    const QFontMetrics metrics(TitleFont());
+    return QRect(kTitleX, kTitleY, metrics.horizontalAdvance(m_title), metrics.ascent() + metrics.descent());
+}
+
 void CMainMenuBar::paintEvent(QPaintEvent* event) {
     QMenuBar::paintEvent(event);
     QPainter painter(this);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kTitlePixels);
-    font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(TitleFont());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QPoint(kTitleX, kTitleY + painter.fontMetrics().ascent()), m_title);
 }

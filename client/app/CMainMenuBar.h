@@ -7,7 +7,7 @@
 class QMenu;
 
 // The main window's menu bar. Its last item carries the mode title, drawn by the window itself in
-// bold Arial 15 px at x 844 over whatever the bar painted there.
+// bold Arial in a 15-pixel cell at x 844 over whatever the bar painted there.
 class CMainMenuBar : public QMenuBar {
     Q_OBJECT
 public:
@@ -16,6 +16,9 @@ public:
     void SetMenus(const std::vector<MenuItemSpec>& menus);
     void SetTitle(const QString& title);
     QString Title() const { return m_title; }
+    // The font of the mode title and where the title's text lies in the bar.
+    static QFont TitleFont();
+    QRect TitleRect() const;
 
     // Adds the entries of a menu description to a menu; chosen commands arrive through `commandTriggered` of
     // the bar, or through the returned action's data when the menu runs on its own.

@@ -2,12 +2,6 @@
 
 #include "app/SharedState.h"
 
-// The Active entries of the connection panel's menus.
-enum ActiveCommand {
-    ID_SEARCH_CONNECTION_ACTIVE = 32807,
-    ID_CONNECTION_ACTIVE = 32834,
-};
-
 // What SwitchMode makes of a requested mode change.
 enum class SwitchVerdict {
     Allowed,

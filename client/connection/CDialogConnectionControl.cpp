@@ -316,13 +316,6 @@ bool CDialogConnectionControl::HandleCommand(int command) {
         DisconnectAll();
         return true;
     }
-    case ID_CONNECTION_ACTIVE:
-    case ID_CONNECTION_SEARCH_ACTIVE:
-        if (RecorderEntry* entry = SelectedEntry(); entry && entry->connected && m_hooks.makeActive) {
-            m_hooks.makeActive(entry);
-            Sync();
-        }
-        return true;
     default:
         return false;
     }

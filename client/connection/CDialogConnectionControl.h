@@ -23,8 +23,6 @@ struct ConnectionPanelHooks {
     std::function<void()> invalidateVideo;
     // Pane 0 of the status bar.
     std::function<void(const QString& text)> statusText;
-    // Makes a connected recorder the active one.
-    std::function<void(RecorderEntry* entry)> makeActive;
 };
 
 // The "Server List" page: the tree of recorders and their cameras with the connection toolbar.
@@ -68,7 +66,9 @@ public:
     void DisconnectSelected();
     void DisconnectAll();
     void DisableAll();
-    // The window's commands of the context menus and the toolbar; false for others.
+    // The window's commands of the context menus and the toolbar; false for others. The Active
+    // entries are not among them: making a recorder active is the main window's (it refuses
+    // during playback and re-lays the view out).
     bool HandleCommand(int command);
 
     void SetCameraItemState(QTreeWidgetItem* item, int state);

@@ -34,6 +34,15 @@ void CGroupFrame::ShowContents(bool show) {
     QGroupBox::setVisible(frameVisible);
 }
 
+void CGroupFrame::SetGroupEnabled(bool enabled) {
+    // The change notice would pass the state on too; taking it as already applied keeps it from
+    // doing the work twice.
+    m_ownEnabled = enabled;
+    setEnabled(enabled);
+    for (QWidget* w : Contents())
+        w->setEnabled(enabled);
+}
+
 void CGroupFrame::MoveTo(const QPoint& to) {
     const QPoint offset = to - pos();
     if (offset.isNull())

@@ -20,6 +20,10 @@ public:
     // Shows or hides the controls inside, then the frame again as it was.
     void ShowContents(bool show);
 
+    // Enables or disables the frame and the controls inside, also when the frame already is in
+    // that state (a frame disabled by its template still takes its controls along).
+    void SetGroupEnabled(bool enabled);
+
     // Moves the frame and the controls inside it. A visible frame carries its controls however it
     // is moved; a hidden one gets no move notice, so code that moves hidden frames uses this.
     void MoveTo(const QPoint& to);

@@ -86,7 +86,6 @@ protected:
         hooks.statusText = [this](const QString& t) { status = t; };
         hooks.invalidateVideo = [this] { ++invalidated; };
         hooks.dragOver = [this](WinPoint p) { dragOver.push_back(p); };
-        hooks.makeActive = [this](RecorderEntry* e) { state.activeRecorder = e; };
         tabs = std::make_unique<CConnectionTabCtrl>(state, list, manager, hooks);
         panel = tabs->ServerPage();
         host.panel = panel;
