@@ -151,6 +151,9 @@ int dvrGetLastError(int handle);
 int dvrClose(int handle);
 
 int dvrGetDvrVersion(int handle, int* modelCode, int reserved);
+/* Cameras of a recorder by the model code dvrGetDvrVersion gives: 4, 8 or 16 (not part of the Windows
+ * library; the recorders count their cameras by the same table). */
+int dvrCameraCountForModel(int modelCode);
 int dvrGetAccountGroup(int handle, int* group);
 /* The block stays owned by the library and valid until dvrClose; each call refreshes it. */
 int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info);
