@@ -3,7 +3,6 @@
 #include "ClientStrings.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
-#include "connection/ConnectionTexts.h"
 #include "connection/FrameAcceptance.h"
 #include "connection/FrameConversion.h"
 #include "connection/IConnectionHost.h"
@@ -107,7 +106,7 @@ void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
     int model = 0;
     dvrGetDvrVersion(handle, &model, 0);
     m_modelCode = model;
-    entry->cameraCount = CameraCountForModel(model);
+    entry->cameraCount = dvrCameraCountForModel(model);
     PostToMain(WM_LOGIN_PROGRESS_STEP);
 
     StartLive(-1);
@@ -135,8 +134,7 @@ void CServer::ReadCameraInfo() {
 
 void CServer::StartLive(int camera) {
     m_state.refused = 0;
-    const int model = m_modelCode.load();
-    const bool fourCameras = model == 2 || model == 3 || model == 13;
+    const bool fourCameras = dvrCameraCountForModel(m_modelCode.load()) == 4;
     const auto audioCamera = static_cast<std::uint16_t>(fourCameras ? m_state.audioChannel4.load()
                                                                     : m_state.audioChannel16.load());
     const int handle = m_handle.load();

@@ -50,19 +50,3 @@ std::optional<QString> DisconnectReasonText(int eventCode, int detail) {
     }
     return std::nullopt;
 }
-
-int CameraCountForModel(int modelCode) {
-    switch (modelCode) {
-    case 2:
-    case 3:
-    case 13:
-        return 4;
-    case 7:
-    case 8:
-    case 11:
-    case 17:
-        return 8;
-    default:
-        return 16;
-    }
-}

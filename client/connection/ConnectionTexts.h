@@ -9,6 +9,3 @@ QString LoginFailureText(int sdkCode);
 // The reason shown after a recorder closed the connection, from the event's code and detail;
 // nothing when the detail names no reason.
 std::optional<QString> DisconnectReasonText(int eventCode, int detail);
-
-// Cameras of a recorder by its model code: 4, 8 or 16.
-int CameraCountForModel(int modelCode);

@@ -1,5 +1,7 @@
 #include "ubo/recorder/RecorderConfig.h"
 
+#include "ubo/protocol/Models.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -153,24 +155,8 @@ RecorderConfig::RecorderConfig() {
         cameras[i].title = "Camera " + std::to_string(i + 1);
 }
 
-int cameraCountForModel(int model) {
-    switch (model) {
-    case 2:
-    case 3:
-    case 13:
-        return 4;
-    case 7:
-    case 8:
-    case 11:
-    case 17:
-        return 8;
-    default:
-        return 16;
-    }
-}
-
 int RecorderConfig::cameraCount() const {
-    return cameraCountForModel(model);
+    return proto::cameraCountForModel(model);
 }
 
 void RecorderConfig::frameSize(int camera, int& width, int& height) const {

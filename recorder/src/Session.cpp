@@ -1,6 +1,7 @@
 #include "ubo/recorder/Session.h"
 
 #include "ubo/protocol/Auth.h"
+#include "ubo/protocol/ResultCodes.h"
 #include "ubo/protocol/Socket.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ using proto::MsgType;
 namespace {
 
 constexpr int kLoginTimeoutMs = 10000;
-constexpr uint32_t kErrNotSupported = 1013;
-constexpr uint32_t kErrInvalid = 1001;
-constexpr uint32_t kErrUser = 1005;
-constexpr uint32_t kErrPassword = 1006;
-constexpr uint32_t kErrTooMany = 1007;
-constexpr uint32_t kErrBackupSession = 1009;
 constexpr auto kAudioPeriod = std::chrono::milliseconds(1020); // 8160 samples at 8 kHz
 
 uint8_t muLaw(int16_t pcm) {
@@ -111,16 +106,16 @@ bool Session::login() {
                 if (a.id == req.user)
                     account = &a;
             if (!account) {
-                reply.result = kErrUser;
+                reply.result = DVR_ERR_USER;
             } else if (!proto::proofsEqual(req.proof, proto::loginProof(account->password, hello.nonce,
                                                                         req.clientNonce, req.user))) {
-                reply.result = kErrPassword;
+                reply.result = DVR_ERR_PASSWORD;
             } else if (st_.backupSession.load()) {
-                reply.result = kErrBackupSession;
+                reply.result = DVR_ERR_BACKUP_SESSION;
             } else {
                 std::lock_guard lock(st_.mutex);
                 if (st_.loggedIn >= st_.cfg.maxClients) {
-                    reply.result = kErrTooMany;
+                    reply.result = DVR_ERR_TOO_MANY_CLIENTS;
                 } else {
                     ++st_.loggedIn;
                     loggedIn_ = true;
@@ -255,7 +250,7 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         if (uint32_t refuse = st_.refuseCode.load()) {
             proto::encodeReply(out_, r.requestId, refuse);
         } else if (mask == 0) {
-            proto::encodeReply(out_, r.requestId, kErrInvalid);
+            proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
         } else {
             const int audio = r.audioCamera < st_.cfg.cameraCount() ? r.audioCamera : -1;
             startStream(false, mask, audio);
@@ -272,7 +267,7 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
             proto::encodeReply(out_, r.requestId, refuse);
         } else if (mask == 0 || !proto::isValidTime(r.from) || !proto::isValidTime(r.to) ||
                    st_.wallOf(r.from) > st_.wallOf(r.to)) {
-            proto::encodeReply(out_, r.requestId, kErrInvalid);
+            proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
         } else {
             stream_.from = st_.wallOf(r.from);
             stream_.to = st_.wallOf(r.to);
@@ -288,7 +283,7 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         if (!proto::decode(payload, r))
             return malformed();
         if (!proto::isValidTime(r.from) || !proto::isValidTime(r.to)) {
-            proto::encodeReply(out_, r.requestId, kErrInvalid);
+            proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
             return flush();
         }
         HistoryEntry got[proto::kMaxLogEntries];
@@ -321,7 +316,7 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         return malformed(); // known, but never sent by a client
     }
     // A type of a newer client: refuse it and carry on.
-    proto::encode(out_, proto::Refused{type, kErrNotSupported});
+    proto::encode(out_, proto::Refused{type, DVR_ERR_NOT_SUPPORTED});
     return flush();
 }
 

@@ -3,8 +3,9 @@
 /*
  * qvdvrsdk: the recorder client library.
  *
- * Handles and results are ints: handle -1 means none, result 0 means success, other results are
- * the DVR_ERR_ codes below. Every function may be called from any thread. While one thread waits
+ * Handles and results are ints: handle -1 means none, result 0 (DVR_OK) means success, other results
+ * are the DVR_ERR_ codes, whose numbers the library shares with the recorders and so takes from
+ * ubo/protocol/ResultCodes.h. Every function may be called from any thread. While one thread waits
  * in dvrPeekFrame or dvrGetFrame, another may call dvrStopStream or dvrClose on the same handle:
  * both return promptly and the waiting call returns an error code.
  *
@@ -15,6 +16,8 @@
  * notification is posted for that handle.
  */
 
+#include "ubo/protocol/ResultCodes.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -23,28 +26,6 @@ extern "C" {
 #endif
 
 #define WM_DVR_NOTIFY 0x7E8
-
-/* Result codes. */
-#define DVR_OK 0
-#define DVR_ERR_NO_DATA 1000          /* nothing recorded in the asked range */
-#define DVR_ERR_INVALID_ARG 1001      /* bad handle, pointer or argument */
-#define DVR_ERR_CONNECT 1002          /* no route to the recorder, or connection refused */
-#define DVR_ERR_TRANSFER 1003         /* the connection failed while talking */
-#define DVR_ERR_PROTOCOL 1004         /* the peer does not speak this protocol (or a newer version) */
-#define DVR_ERR_USER 1005             /* unknown user ID */
-#define DVR_ERR_PASSWORD 1006         /* wrong password */
-#define DVR_ERR_TOO_MANY_CLIENTS 1007 /* the recorder's client limit is reached */
-#define DVR_ERR_TIMEOUT 1008          /* the recorder did not answer in time */
-#define DVR_ERR_BACKUP_SESSION 1009   /* a backup session of another administrator is running */
-#define DVR_ERR_REFUSED 1010          /* the recorder refuses the stream */
-#define DVR_ERR_CLOSED 1011           /* the connection is closed, or closing */
-#define DVR_ERR_NO_FRAME 1012         /* no frame arrived within the timeout */
-#define DVR_ERR_NOT_SUPPORTED 1013    /* the recorder does not know this request */
-#define DVR_ERR_NO_MEMORY 1014
-#define DVR_ERR_NO_STREAM 1015   /* no stream is playing, or it was stopped while waiting */
-#define DVR_ERR_STREAM_BUSY 1016 /* the recorder refuses the stream: it is in setup */
-#define DVR_ERR_NO_RIGHT 1017    /* the account's group may not do this */
-#define DVR_ERR_LOCKED 1018      /* the setup is locked by another client */
 
 /* Notification kinds (wParam of WM_DVR_NOTIFY). */
 #define DVR_NOTIFY_EVENT 0 /* read dvrGetNotify */
@@ -151,6 +132,9 @@ int dvrGetLastError(int handle);
 int dvrClose(int handle);
 
 int dvrGetDvrVersion(int handle, int* modelCode, int reserved);
+/* Cameras of a recorder by the model code dvrGetDvrVersion gives: 4, 8 or 16 (not part of the Windows
+ * library; the recorders count their cameras by the same table). */
+int dvrCameraCountForModel(int modelCode);
 int dvrGetAccountGroup(int handle, int* group);
 /* The block stays owned by the library and valid until dvrClose; each call refreshes it. */
 int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info);

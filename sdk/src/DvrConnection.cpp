@@ -128,8 +128,9 @@ int DvrConnection::open(const char* address, int port, const char* user, const c
     if (type != static_cast<uint16_t>(MsgType::LoginReply) || !proto::decode(payload, reply))
         return DVR_ERR_PROTOCOL;
     if (reply.result != 0)
-        return reply.result >= 1000 && reply.result <= 1018 ? static_cast<int>(reply.result)
-                                                            : DVR_ERR_TRANSFER;
+        return reply.result >= DVR_ERR_NO_DATA && reply.result <= DVR_ERR_LOCKED
+                   ? static_cast<int>(reply.result)
+                   : DVR_ERR_TRANSFER;
     model_ = static_cast<int>(reply.model);
     group_ = static_cast<int>(reply.group);
     cameras_ = reply.cameras;

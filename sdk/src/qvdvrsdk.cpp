@@ -6,6 +6,7 @@
 #include "DvrConnection.h"
 #include "qvXTime.h"
 #include "ubo/protocol/CivilTime.h"
+#include "ubo/protocol/Models.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -125,6 +126,10 @@ int dvrGetDvrVersion(int handle, int* modelCode, int) {
         return finish(c, DVR_ERR_INVALID_ARG);
     *modelCode = c->model();
     return DVR_OK;
+}
+
+int dvrCameraCountForModel(int modelCode) {
+    return ubo::proto::cameraCountForModel(modelCode);
 }
 
 int dvrGetAccountGroup(int handle, int* group) {

@@ -152,6 +152,8 @@ TEST_F(RecorderTest, RecorderDescriptionFromConfiguration) {
     _sDVR_CAMERA_INFO* info = nullptr;
     ASSERT_EQ(dvrGetCameraInfo(h, &info), DVR_OK);
     EXPECT_EQ(info->cameraCount, 4u);
+    // What the client derives from the model code is what the recorder counts for itself.
+    EXPECT_EQ(dvrCameraCountForModel(model), static_cast<int>(info->cameraCount));
     EXPECT_STREQ(info->cameras[0].title, "Camera 1");
     EXPECT_STREQ(info->cameras[1].title, "Back door");
     EXPECT_EQ(info->cameras[2].covert, 1);

@@ -1,6 +1,7 @@
 #include "connection/ConnectionTexts.h"
 #include "connection/FrameAcceptance.h"
 #include "connection/FrameConversion.h"
+#include "qvdvrsdk.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(ConnectionTextsTest, LoginFailuresAndDisconnectReasons) {
 
     const int models[][2] = {{13, 4}, {2, 4}, {8, 8}, {17, 8}, {12, 16}, {5, 16}, {0, 16}};
     for (const auto& m : models)
-        EXPECT_EQ(CameraCountForModel(m[0]), m[1]) << m[0];
+        EXPECT_EQ(dvrCameraCountForModel(m[0]), m[1]) << m[0];
 }
 
 } // namespace

@@ -40,12 +40,17 @@ TEST(RecorderConfig, DefaultsAreTheSixteenCameraPalRecorder) {
 }
 
 TEST(RecorderConfig, ModelCodeSetsTheCameraCount) {
+    const auto cameras = [](int model) {
+        RecorderConfig cfg;
+        cfg.model = model;
+        return cfg.cameraCount();
+    };
     for (int m : {2, 3, 13})
-        EXPECT_EQ(cameraCountForModel(m), 4) << m;
+        EXPECT_EQ(cameras(m), 4) << m;
     for (int m : {7, 8, 11, 17})
-        EXPECT_EQ(cameraCountForModel(m), 8) << m;
+        EXPECT_EQ(cameras(m), 8) << m;
     for (int m : {0, 1, 5, 12, 99})
-        EXPECT_EQ(cameraCountForModel(m), 16) << m;
+        EXPECT_EQ(cameras(m), 16) << m;
 }
 
 TEST(RecorderConfig, FileThenFlagsWithAccountsReplacingTheDefault) {

@@ -47,8 +47,6 @@ struct RecorderConfig {
     void frameSize(int camera, int& width, int& height) const;
 };
 
-int cameraCountForModel(int model);
-
 // Applies a configuration file of "key = value" lines ('#' starts a comment).
 bool applyConfigFile(const std::string& path, RecorderConfig& cfg, std::string& error);
 

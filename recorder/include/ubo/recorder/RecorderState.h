@@ -31,7 +31,7 @@ struct RecorderState {
     std::atomic<bool> stall{false};         // sessions send no frames
     std::atomic<int> corruptFrames{0};      // this many next video frames go out damaged
     std::atomic<uint32_t> refuseCode{0};    // non-zero: stream requests are refused with it
-    std::atomic<bool> backupSession{false}; // logins are refused with 1009
+    std::atomic<bool> backupSession{false}; // logins are refused with DVR_ERR_BACKUP_SESSION
     std::atomic<uint32_t> nextStreamId{1};
 
     int64_t utcNow() const;
