@@ -9,6 +9,7 @@
 #include "app/PlaybackRequest.h"
 #include "app/ProgramFolder.h"
 #include "connection/CServerList.h"
+#include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 #include "ubo/recorder/RecorderProcess.h"
 
@@ -27,16 +28,23 @@ class ModesE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(recorder.start()) << recorder.log();
+        StartWindow({{"Loopback", recorder.port()}});
+    }
+
+    // The client's window with these recorders (name, port on loopback) in its server list.
+    void StartWindow(const std::vector<std::pair<const char*, int>>& recorders) {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
         RecorderSlots entries;
-        entries[0] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-        SetField(entries[0]->name, QStringLiteral("Loopback"));
-        SetField(entries[0]->address, QStringLiteral("127.0.0.1"));
-        SetField(entries[0]->port, QString::number(recorder.port()));
-        SetField(entries[0]->userName, QStringLiteral("ADMIN"));
-        SetField(entries[0]->password, QStringLiteral("1234"));
+        for (std::size_t i = 0; i < recorders.size(); ++i) {
+            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
+            SetField(entries[i]->name, QString::fromLatin1(recorders[i].first));
+            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
+            SetField(entries[i]->port, QString::number(recorders[i].second));
+            SetField(entries[i]->userName, QStringLiteral("ADMIN"));
+            SetField(entries[i]->password, QStringLiteral("1234"));
+        }
         ASSERT_TRUE(
             SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
         CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
@@ -102,6 +110,11 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
         EXPECT_EQ(state.Mode(), ViewMode::Search);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), QStringLiteral("Please stop playback first."));
+        // So does making a recorder active from the connection panel's menu.
+        shown.clear();
+        dialog->OnCommand(ID_CONNECTION_SEARCH_ACTIVE);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.back(), QStringLiteral("Please stop playback first."));
         dialog->OnCommand(IDC_PLAY_STOP);
         EXPECT_EQ(state.searchPlaying.load(), 0);
     }
@@ -114,6 +127,29 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     ASSERT_EQ(state.Mode(), ViewMode::FullScreen);
     PostToWindow(dialog.get(), WM_CHILD_ESCAPE);
     ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
+}
+
+// A recorder connected while another is shown live carries its camera titles and its
+// "Server:" label from its first pictures on, and a title changed at the recorder follows.
+TEST_F(ModesE2ETest, ASecondRecorderConnectedInLiveShowsItsTitles) {
+    ubo::recorder::RecorderProcess second;
+    ASSERT_TRUE(second.start({"--model", "2", "--camera.1.title", "Dock"})) << second.log();
+    dialog.reset();
+    StartWindow({{"Loopback", recorder.port()}, {"Harbour", second.port()}});
+
+    dialog->ConnectSlot(0);
+    ASSERT_TRUE(WaitFor([&] { return state.recorders[0].load()->connected == 1; }));
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    dialog->ConnectSlot(1);
+    ASSERT_TRUE(WaitFor([&] { return state.recorders[1].load()->connected == 1; }))
+        << (shown.empty() ? std::string() : shown[0].toStdString());
+    const int camera1 = 1 * 16 + 0;
+    EXPECT_EQ(state.channelLabels.Live(camera1).title, QStringLiteral("Dock"));
+    EXPECT_EQ(state.channelLabels.Live(camera1).label, QStringLiteral("Server:Harbour"));
+
+    ASSERT_EQ(second.control("title 1 Quay").rfind("ok", 0), 0u);
+    EXPECT_TRUE(WaitFor([&] { return state.channelLabels.Live(camera1).title == QStringLiteral("Quay"); }))
+        << state.channelLabels.Live(camera1).title.toStdString();
 }
 
 } // namespace

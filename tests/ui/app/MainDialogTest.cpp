@@ -9,6 +9,7 @@
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "connection/CConnectionTabCtrl.h"
 #include "connection/CDialogConnectionControl.h"
 #include "connection/CServerList.h"
 #include "controls/CMessageBox.h"
@@ -312,6 +313,28 @@ TEST_F(MainDialogTest, DisplayFailureLeavesOnlyExitAndSetup) {
         EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
     EXPECT_TRUE(Button(IDC_EXIT)->isEnabled());
     EXPECT_TRUE(Button(IDC_SETUP)->isEnabled());
+    // No recorder can be reached without a display, and the local settings (where another display
+    // can be chosen) do not bring the panel back either.
+    EXPECT_FALSE(dialog->ConnectionTabs()->isEnabled());
+    QTest::mouseClick(Button(IDC_SETUP), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(state.Mode(), ViewMode::LocalSetup);
+    EXPECT_FALSE(dialog->ConnectionTabs()->isEnabled());
+    EXPECT_EQ(asked.size(), 1u) << "the failure is told once";
+}
+
+// The display draws each division into the area it was given; the divisions the window lays out
+// must be those, or a row of pictures is cut by a line of pixels.
+TEST_F(MainDialogTest, DivisionsFillTheDisplaysAreaInRowsOfOneHeight) {
+    const WinRect area = dialog->DirectXDisplay()->VideoArea();
+    const QImage composition = dialog->DirectXDisplay()->Composition();
+    ASSERT_EQ(composition.height(), area.Height());
+    EXPECT_EQ(state.divisions[0].rect.Load().top, area.top);
+    for (int i = 0; i < 16; ++i) {
+        const WinRect r = state.divisions[i].rect.Load();
+        EXPECT_EQ(r.Height(), area.Height() / 4) << i;
+        EXPECT_EQ(r.top, area.top + (i / 4) * (area.Height() / 4)) << i;
+    }
 }
 
 TEST_F(MainDialogTest, TemplatePlacesControlsByIdAndSizesPicturesToTheirBitmaps) {

@@ -9,6 +9,7 @@
 #include "app/PlaybackRequest.h"
 #include "app/ProgramFolder.h"
 #include "connection/CServerList.h"
+#include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 
 #include <QAbstractButton>
@@ -180,6 +181,71 @@ TEST_F(ModesTest, AccountGroupsSetTheModeButtonsAndMenuEntries) {
     }
 }
 
+// The toolbar's groups carry their controls: what the operator can press in each mode is read off
+// the controls themselves, not off the frames around them.
+TEST_F(ModesTest, EachModeEnablesTheControlsItCanUse) {
+    enum Column { Idle, Live, Search, Paused };
+    const struct Row {
+        int id;
+        bool enabled[4];
+    } rows[] = {
+        {IDC_LIVE_MODE, {false, true, true, true}},
+        {IDC_SEARCH_MODE, {false, true, true, true}},
+        {IDC_SETUP, {true, true, true, true}},
+        {IDC_EXIT, {true, true, true, true}},
+        {IDC_LIVE_SAVING, {false, true, true, true}},
+        {IDC_DIVISION4, {false, true, true, true}},
+        {IDC_DIVISION9, {false, true, false, false}},
+        {IDC_DIVISION16, {false, true, false, false}},
+        {IDC_FULLSCREEN, {false, true, false, false}},
+        {IDC_PLAY_LEFT2, {false, false, true, true}},
+        {IDC_PLAY_LEFT, {false, false, true, true}},
+        {IDC_PLAY_STOP, {false, false, true, true}},
+        {IDC_PLAY_RIGHT, {false, false, true, true}},
+        {IDC_PLAY_RIGHT2, {false, false, true, true}},
+        {IDC_SPEED, {false, false, true, true}},
+        {IDC_SEARCH_TIME, {false, false, true, true}},
+        {IDC_BACKUP, {false, false, false, true}},
+        {IDC_LOG_VIEWER, {false, false, false, true}},
+        {IDC_PRINT_SCREEN, {false, false, false, false}},
+        {IDC_REFRESH, {false, false, true, true}},
+    };
+    const auto check = [&](Column column, const char* name) {
+        for (const Row& row : rows)
+            EXPECT_EQ(dialog->Control(row.id)->isEnabled(), row.enabled[column])
+                << name << ": control " << row.id;
+    };
+    check(Idle, "Idle");
+    ConnectFake(1);
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    check(Live, "Live");
+    Click(IDC_SEARCH_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Search);
+    check(Search, "Search");
+    Click(IDC_PLAY_STOP);
+    check(Paused, "Search, stopped");
+    Click(IDC_LIVE_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    dialog->ApplyActiveAccountGroup();
+    check(Live, "Live again");
+}
+
+// The Active entries of the connection panel's menus are the main window's commands: in Search a
+// running playback refuses them like a mode change.
+TEST_F(ModesTest, ActiveDuringSearchPlaybackIsRefused) {
+    ConnectFake(1);
+    Click(IDC_SEARCH_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Search);
+    state.searchPlaying = 1;
+    dialog->OnCommand(ID_CONNECTION_SEARCH_ACTIVE);
+    Settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Please stop playback first."));
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+    state.searchPlaying = 0;
+}
+
 TEST_F(ModesTest, EveryModeChangeIsRefusedWhilePlaybackRuns) {
     ConnectFake(1);
     Click(IDC_SEARCH_MODE);
@@ -338,6 +404,25 @@ TEST_F(ModesTest, HelpIndexOpensTheHelpBesideTheProgram) {
     dialog->OnCommand(ID_HELP_INDEX);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.filePath(QStringLiteral("docs/index.html"))));
+
+    // The help key opens the same page, wherever the focus is in the window.
+    dialog->activateWindow();
+    Button(IDC_LIVE_MODE)->setFocus();
+    QTest::keyClick(Button(IDC_LIVE_MODE), Qt::Key_F1);
+    Settle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], opened[0]);
+}
+
+// The mode title is drawn at x 844 of a 1024-pixel window; every mode's title fits there.
+TEST_F(ModesTest, EveryModeTitleFitsTheMenuBar) {
+    for (ViewMode mode : {ViewMode::Live, ViewMode::Search, ViewMode::RemoteSetup, ViewMode::Idle}) {
+        dialog->MenuBar()->SetTitle(ModeTitle(mode, 31016));
+        const QRect title = dialog->MenuBar()->TitleRect();
+        SCOPED_TRACE(dialog->MenuBar()->Title().toStdString());
+        EXPECT_LE(title.right(), dialog->MenuBar()->width() - 1);
+        EXPECT_LE(title.bottom(), dialog->MenuBar()->height() - 1);
+    }
 }
 
 TEST_F(ModesTest, MinimizeMinimizes) {
