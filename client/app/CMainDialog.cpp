@@ -289,6 +289,8 @@ bool CMainDialog::OnInitDialog() {
     ReportStartupProgress(20);
 
     ConnectModeControls();
+    // The value label shows the slider's speed from the start, not its template placeholder.
+    OnSpeedChanged();
     ApplyMode();
     ReportStartupProgress(20);
 

@@ -153,6 +153,7 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
     QTreeWidgetItem* root = dialog->ConnectionPanel()->Root();
     ASSERT_EQ(root->childCount(), 2);
     EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Warehouse"));
+    EXPECT_EQ(dialog->SpeedText(), QStringLiteral("1X"));
 }
 
 TEST_F(MainDialogTest, ExitAnsweredNoKeepsRunning) {
