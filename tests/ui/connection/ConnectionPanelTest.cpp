@@ -1,3 +1,4 @@
+#include "app/CVideoAreaWidget.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "connection/CConnectionManager.h"
@@ -8,6 +9,7 @@
 #include "connection/ConnectionMenus.h"
 #include "connection/IConnectionHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,6 +195,28 @@ TEST_F(ConnectionPanelTest, ConnectionChangesTheItemsAndIcons) {
     // The other connected recorder is active again.
     EXPECT_EQ(state.activeRecorder.load(), list.Entry(2));
     EXPECT_EQ(Panel::IconOf(recorder), Panel::IconRecorderActive);
+}
+
+TEST_F(ConnectionPanelTest, DivisionsTellScreenReadersWhichCameraTheyShow) {
+    Connected(2, 4);
+    ClearSlot(state, 2 * 16 + 1, *panel);
+    CVideoAreaWidget area(nullptr, state);
+    QAccessibleInterface* video = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_EQ(video->childCount(), 16);
+    const char* kShown[] = {"Camera 1, Warehouse", "No camera", "Camera 3, Warehouse", "Camera 4, Warehouse",
+                            "No camera"};
+    for (int d = 0; d < 5; ++d)
+        EXPECT_EQ(video->child(d)->text(QAccessible::Description), QString::fromLatin1(kShown[d])) << d;
+    EXPECT_EQ(video->child(5)->rect(), QRect(200, 160, 200, 160));
+
+    // Zoomed in on one division, the only child is the zoomed one.
+    LayoutDivisions(state, 1, kArea);
+    state.liveDivisionCount = 1;
+    state.liveZoomedDivision = 2;
+    ASSERT_EQ(video->childCount(), 1);
+    EXPECT_EQ(video->child(0)->text(QAccessible::Name), QStringLiteral("Division 1"));
+    EXPECT_EQ(video->child(0)->text(QAccessible::Description), QStringLiteral("Camera 3, Warehouse"));
+    EXPECT_EQ(video->child(0)->rect(), QRect(0, 0, 800, 640));
 }
 
 TEST_F(ConnectionPanelTest, SetCameraItemStateMapsStatesToIcons) {
