@@ -197,6 +197,34 @@ TEST_F(ConnectionPanelTest, ConnectionChangesTheItemsAndIcons) {
     EXPECT_EQ(Panel::IconOf(recorder), Panel::IconRecorderActive);
 }
 
+TEST_F(ConnectionPanelTest, ScreenReadersReadWhatTheIconsShowWithEachItem) {
+    Connected(2, 4);
+    Connected(0, 2);
+    ClearSlot(state, 2 * 16 + 1, *panel);
+    tabs->show();
+    QCoreApplication::processEvents(); // the tree lays its rows out in the event loop
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(panel->Tree());
+    ASSERT_EQ(tree->role(), QAccessible::Tree);
+    QStringList items;
+    for (int i = 0; i < tree->childCount(); ++i)
+        if (QAccessibleInterface* item = tree->child(i); item->role() == QAccessible::TreeItem)
+            items << item->text(QAccessible::Name);
+    const QStringList expected = {QStringLiteral("Servers"),
+                                  QStringLiteral("Lobby, connected, active"),
+                                  QStringLiteral("Camera 1, shown"),
+                                  QStringLiteral("Camera 2, shown"),
+                                  QStringLiteral("Warehouse, connected"),
+                                  QStringLiteral("Camera 1, shown"),
+                                  QStringLiteral("Camera 2"),
+                                  QStringLiteral("Camera 3, shown"),
+                                  QStringLiteral("Camera 4, shown")};
+    EXPECT_EQ(items.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+
+    Disconnected(0);
+    EXPECT_EQ(RecorderItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Lobby, disconnected"));
+}
+
 TEST_F(ConnectionPanelTest, DivisionsTellScreenReadersWhichCameraTheyShow) {
     Connected(2, 4);
     ClearSlot(state, 2 * 16 + 1, *panel);
