@@ -268,7 +268,7 @@ bool CMainDialog::OnInitDialog() {
     ReportStartupProgress(20);
 
     m_state.ResetDivisions();
-    m_videoArea = new CVideoAreaWidget(m_client);
+    m_videoArea = new CVideoAreaWidget(m_client, m_state);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
     const QPoint liveTopLeft = m_client->mapFromGlobal(QPoint(m_liveVideoArea.left, m_liveVideoArea.top));
     m_videoArea->setGeometry(QRect(liveTopLeft, QSize(m_liveVideoArea.Width(), m_liveVideoArea.Height())));

@@ -1,5 +1,7 @@
 #include "app/CMainMenuBar.h"
 
+#include "dialogs/AccessibleNames.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
@@ -8,6 +10,12 @@ namespace {
 constexpr int kTitleX = 844;
 constexpr int kTitleY = 1;
 constexpr int kTitlePixels = 15;
+
+// Qt names a popup by its window title, which menus never get; screen readers announce an opening
+// popup by its name.
+void NameMenu(QMenu* menu, const QString& text) {
+    menu->setAccessibleName(AccessibleNames::StripMnemonic(text));
+}
 
 QAction* FindAction(const QList<QAction*>& actions, int id) {
     for (QAction* a : actions) {
@@ -33,6 +41,7 @@ void CMainMenuBar::Populate(QMenu* menu, const std::vector<MenuItemSpec>& items)
     for (const MenuItemSpec& item : items) {
         if (!item.children.empty()) {
             QMenu* sub = menu->addMenu(item.text);
+            NameMenu(sub, item.text);
             sub->setEnabled(item.enabled);
             Populate(sub, item.children);
         } else if (item.text.isEmpty()) {
@@ -49,6 +58,7 @@ void CMainMenuBar::SetMenus(const std::vector<MenuItemSpec>& menus) {
     clear();
     for (const MenuItemSpec& top : menus) {
         QMenu* menu = addMenu(top.text);
+        NameMenu(menu, top.text);
         menu->setEnabled(top.enabled);
         Populate(menu, top.children);
     }
@@ -59,6 +69,9 @@ void CMainMenuBar::SetTitle(const QString& title) {
     if (title == m_title)
         return;
     m_title = title;
+    // The title is painted, not an item of the bar, so screen readers get it as the bar's name:
+    // entering the menus says which mode and recorder they act on.
+    setAccessibleName(title);
     update();
 }
 

@@ -7,7 +7,8 @@
 class QMenu;
 
 // The main window's menu bar. Its last item carries the mode title, drawn by the window itself in
-// bold Arial in a 15-pixel cell at x 844 over whatever the bar painted there.
+// bold Arial in a 15-pixel cell at x 844 over whatever the bar painted there. Screen readers reach the menus
+// through the bar's own accessibility and read the title as the bar's name.
 class CMainMenuBar : public QMenuBar {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "app/CMainStatusBar.h"
 
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,9 +9,22 @@ namespace {
 const QColor kBackground(0x53, 0x58, 0x5e);
 constexpr int kHintWidth = 300;
 constexpr int kClockWidth = 150;
+// What each pane is, for screen readers.
+const char* const kPaneNames[CMainStatusBar::kPaneCount] = {"Connection", "Hint", "Clock"};
+
+// A plain widget reads as a filler; as a status bar, screen readers find the panes with their
+// "read the status bar" command.
+QAccessibleInterface* StatusBarAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("CMainStatusBar") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    return nullptr;
+}
 } // namespace
 
 CMainStatusBar::CMainStatusBar(int clientWidth, QWidget* parent) : QWidget(parent) {
+    static const bool accessibleRole = (QAccessible::installFactory(&StatusBarAccessible), true);
+    (void)accessibleRole;
+    setAccessibleName(QStringLiteral("Status"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);
@@ -27,14 +41,22 @@ CMainStatusBar::CMainStatusBar(int clientWidth, QWidget* parent) : QWidget(paren
         pane->setFrameShadow(QFrame::Sunken);
         pane->setObjectName(QStringLiteral("pane%1").arg(i));
         pane->setMinimumWidth(widths[i] - 4);
+        pane->setAccessibleName(QString::fromLatin1(kPaneNames[i]));
+        pane->setAccessibleDescription(QString::fromLatin1(kPaneNames[i]));
         layout->addWidget(pane, i == 0 ? 0 : 1);
         m_panes[i] = pane;
     }
 }
 
 void CMainStatusBar::SetPaneText(int pane, const QString& text) {
-    if (pane >= 0 && pane < kPaneCount)
-        m_panes[pane]->setText(text);
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    m_panes[pane]->setText(text);
+    // A pane reads its text; an empty one, which would read as nothing, says which pane it is.
+    // Left without a name the label follows its text, so the clock's ticks set nothing here.
+    const QString name = text.isEmpty() ? QString::fromLatin1(kPaneNames[pane]) : QString();
+    if (m_panes[pane]->accessibleName() != name)
+        m_panes[pane]->setAccessibleName(name);
 }
 
 QString CMainStatusBar::PaneText(int pane) const {

@@ -5,7 +5,9 @@
 
 class QLabel;
 
-// The three-pane status bar of the main window: connection state, hints, and the clock.
+// The three-pane status bar of the main window: connection state, hints, and the clock. Screen
+// readers see a status bar whose panes read their texts ("Connection", "Hint" or "Clock" while
+// empty).
 class CMainStatusBar : public QWidget {
     Q_OBJECT
 public:

@@ -1,15 +1,22 @@
 #include "app/CVideoAreaWidget.h"
 
+#include "app/VideoAreaAccessible.h"
 #include "display/CDirectXDisplay.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-CVideoAreaWidget::CVideoAreaWidget(QWidget* parent) : QWidget(parent) {
+CVideoAreaWidget::CVideoAreaWidget(QWidget* parent, const SharedState& state)
+    : QWidget(parent), m_state(state), m_accessibleCount(state.liveDivisionCount.load()) {
+    VideoAreaAccessible::InstallFactory();
+    setAccessibleName(QStringLiteral("Video"));
     // Every pixel is painted here, so nothing behind the area is repainted with it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_messages.On(WM_DISPLAY_REFRESH, [this](AppMessage& m) {
+        if (QAccessible::isActive())
+            NotifyLayoutChange();
         const WinRect* r = m.LParamAs<const WinRect>();
         if (!r) {
             update();
@@ -31,6 +38,15 @@ void CVideoAreaWidget::SetDisplay(CDirectXDisplay* display) {
     if (display)
         display->SetVideoWidget(this);
     update();
+}
+
+void CVideoAreaWidget::NotifyLayoutChange() {
+    const int count = m_state.liveDivisionCount.load();
+    if (count == m_accessibleCount)
+        return;
+    m_accessibleCount = count;
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
 }
 
 bool CVideoAreaWidget::event(QEvent* e) {

@@ -19,4 +19,8 @@ CConnectionTabCtrl::CConnectionTabCtrl(SharedState& state, CServerList& servers,
     addTab(m_serverPage, QStringLiteral("Server List"));
     addTab(m_audioPage, QStringLiteral("Audio"));
     setCurrentIndex(0);
+    // The pages are plain widgets inside the tabs; screen readers call each by its tab.
+    for (int i = 0; i < count(); ++i)
+        widget(i)->setAccessibleName(tabText(i));
+    setAccessibleName(QStringLiteral("Connection panel"));
 }

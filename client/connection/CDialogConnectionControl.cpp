@@ -112,6 +112,24 @@ void CDialogConnectionControl::resizeEvent(QResizeEvent* e) {
 void CDialogConnectionControl::SetIcon(QTreeWidgetItem* item, int icon) {
     item->setIcon(0, m_icons[icon]);
     item->setData(0, kIconRole, icon);
+    // The icon is how the tree shows a recorder's connection and a camera's division; screen
+    // readers get the same in words.
+    item->setData(0, Qt::AccessibleTextRole, AccessibleItemText(item->text(0), icon));
+}
+
+QString CDialogConnectionControl::AccessibleItemText(const QString& text, int icon) {
+    switch (icon) {
+    case IconRecorder:
+        return text + QStringLiteral(", disconnected");
+    case IconRecorderConnected:
+        return text + QStringLiteral(", connected");
+    case IconRecorderActive:
+        return text + QStringLiteral(", connected, active");
+    case IconCameraShown:
+        return text + QStringLiteral(", shown");
+    default:
+        return text;
+    }
 }
 
 int CDialogConnectionControl::IconOf(const QTreeWidgetItem* item) {

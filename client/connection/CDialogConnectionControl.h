@@ -83,6 +83,9 @@ public:
     QTreeWidgetItem* ItemOfSlot(int slot) const { return m_recorderItems[slot]; }
     int CameraItemCount() const { return m_cameraItems; }
     static int IconOf(const QTreeWidgetItem* item);
+    // What screen readers read for an item: its text and what its icon shows ("Ubo Server 16,
+    // connected, active"; "Camera 3, shown").
+    static QString AccessibleItemText(const QString& text, int icon);
     static ItemKind KindOf(const QTreeWidgetItem* item);
     static RecorderEntry* EntryOf(const QTreeWidgetItem* item);
 

@@ -2,12 +2,15 @@
 
 #include "ClientArtwork.h"
 #include "ClientBitmaps.h"
+#include "controls/HoverButtonAccessible.h"
+#include "dialogs/AccessibleNames.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
 CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent) {
+    HoverButtonAccessible::InstallFactory();
     setCheckable(true);
     setMouseTracking(true);
     const QCursor cursor = ClientBitmaps::LoadCursor(IDCUR_HAND);
@@ -54,12 +57,15 @@ void CHoverButton::SetToolTipText(const QString& text, bool activate) {
     if (text.isEmpty())
         return;
     // Tooltips drop the mnemonic marks of the texts they share with the menu ("&16 Divisions").
-    m_toolTip = text;
-    m_toolTip.replace(QLatin1String("&&"), QString(QChar(0xE000)));
-    m_toolTip.remove(QLatin1Char('&'));
-    m_toolTip.replace(QChar(0xE000), QLatin1Char('&'));
+    m_toolTip = AccessibleNames::StripMnemonic(text);
     m_toolTipActive = activate;
     setToolTip(activate ? m_toolTip : QString());
+    // The picture is all the button shows, so the tooltip is its name for screen readers, whether
+    // or not it pops up; a name someone set on purpose stays.
+    if (accessibleName().isEmpty() || accessibleName() == m_nameFromToolTip) {
+        m_nameFromToolTip = m_toolTip;
+        setAccessibleName(m_toolTip);
+    }
 }
 
 void CHoverButton::Latch() {

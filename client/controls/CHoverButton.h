@@ -27,7 +27,8 @@ public:
     bool LoadStripBitmap(int bitmapId);
     void SetStrip(const QPixmap& strip);
 
-    // Nothing for an empty text; otherwise the tooltip shows the text while active.
+    // Nothing for an empty text; otherwise the tooltip shows the text while active, and the text
+    // (without its mnemonic mark) names the button for screen readers unless a name was set.
     void SetToolTipText(const QString& text, bool activate = true);
 
     void Latch();
@@ -63,4 +64,5 @@ private:
     bool m_leftPressed = false; // a left press began on the button and is not released yet
     QString m_toolTip;
     bool m_toolTipActive = false;
+    QString m_nameFromToolTip; // the accessible name the tooltip gave, replaced by the next one
 };

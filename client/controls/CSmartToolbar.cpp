@@ -19,8 +19,10 @@ CSmartToolbar::CSmartToolbar(CToolbarDialog* owner, QWidget* parent) : QToolBar(
     setAutoFillBackground(false);
     // The gripper is the bar's first item, so the buttons keep clear of it; presses on it fall
     // through to the bar and start a drag.
+    setAccessibleName(QStringLiteral("Toolbar"));
     m_gripper = new QWidget(this);
     m_gripper->setObjectName(QStringLiteral("gripper"));
+    m_gripper->setAccessibleName(QStringLiteral("Toolbar handle"));
     m_gripper->installEventFilter(this);
     m_gripperAction = addWidget(m_gripper);
     SizeGripperAndSeparators();
@@ -58,6 +60,7 @@ void CSmartToolbar::MakeSeparator(int index, int width) {
     m_separatorWidth = width;
     auto* gap = new QWidget(this);
     gap->setObjectName(QStringLiteral("separator"));
+    gap->setAccessibleName(QStringLiteral("Separator"));
     m_entries[index] = insertWidget(replaced, gap);
     m_separators.push_back(gap);
     m_actions.remove(replaced->data().toInt());

@@ -12,6 +12,7 @@
 class CToolbarDialog::TrackingOutline : public QWidget {
 public:
     explicit TrackingOutline(QWidget* parent) : QWidget(parent) {
+        setAccessibleName(QStringLiteral("Toolbar drop position"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         // Diagonal lines, eight by eight: the rows 0x11, 0x22, 0x44, 0x88 twice.

@@ -49,6 +49,10 @@ struct ControlTemplate {
     int x, y, width, height; // dialog units
     std::uint32_t flags = 0;
     int resource = 0; // bitmap id of a picture or a picture button
+    // What screen readers call the control, for the few the caption rule of TemplateBuilder gets
+    // wrong or cannot reach (pictures, placeholders, inputs without a caption); null to follow
+    // the rule.
+    const char* accessibleName = nullptr;
 };
 
 struct DialogTemplate {

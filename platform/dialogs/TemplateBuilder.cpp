@@ -1,5 +1,8 @@
 #include "dialogs/TemplateBuilder.h"
 
+#include "dialogs/AccessibleNames.h"
+#include "dialogs/PlainWindowAccessible.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -15,6 +18,45 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <vector>
+
+namespace {
+
+// The kinds whose template text is their content or nothing, so that what they are for is only
+// written beside them.
+bool IsInput(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::TrackBar:
+    case ControlKind::DateTimePicker:
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+    case ControlKind::ProgressBar:
+    case ControlKind::ListView:
+    case ControlKind::TreeView:
+    case ControlKind::TabControl:
+    case ControlKind::IpAddress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLabel(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::ColouredLabel;
+}
+
+// A caption stands left of its control on the same row, or above it starting at or before its
+// left edge; a value label beside the caption (the speed's "x1") does neither.
+bool StandsBefore(const ControlTemplate& label, const ControlTemplate& control) {
+    const bool sameRow = label.x + label.width <= control.x && label.y < control.y + control.height &&
+                         control.y < label.y + label.height;
+    const bool above =
+        label.y + label.height <= control.y && label.x <= control.x && control.x < label.x + label.width;
+    return sameRow || above;
+}
+
+} // namespace
 
 TemplateBuilder& TemplateBuilder::SetFactory(Factory f) {
     m_factory = std::move(f);
@@ -111,8 +153,25 @@ QWidget* TemplateBuilder::MakeStandard(const ControlTemplate& c, QWidget* parent
     return new QWidget(parent);
 }
 
+int TemplateBuilder::CaptionIndex(std::span<const ControlTemplate> controls, std::size_t index) {
+    if (index >= controls.size() || !IsInput(controls[index].kind))
+        return -1;
+    for (std::size_t i = index; i-- > 0;) {
+        const ControlTemplate& c = controls[i];
+        if (IsLabel(c.kind) && c.text && *c.text && StandsBefore(c, controls[index]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 BuiltDialog TemplateBuilder::Build(const DialogTemplate& tpl, QWidget* parent) const {
+    // Every window of both programs is built from a template before it is shown, so this is
+    // early enough for a plain widget window (the main window) to read as a window.
+    PlainWindowAccessible::InstallFactory();
     BuiltDialog built;
+    // Ids repeat (every unaddressed label is -1), so captions are found by template position.
+    std::vector<QWidget*> widgets;
+    widgets.reserve(tpl.controls.size());
     QFont font(FontFamily(tpl.fontFamily));
     font.setPointSize(tpl.fontPoints > 0 ? tpl.fontPoints : 8);
     for (const ControlTemplate& c : tpl.controls) {
@@ -130,6 +189,23 @@ BuiltDialog TemplateBuilder::Build(const DialogTemplate& tpl, QWidget* parent) c
         w->setEnabled(!(c.flags & ControlFlag::Disabled));
         w->setVisible(!(c.flags & ControlFlag::Hidden));
         built.Add(c.id, w);
+        widgets.push_back(w);
+    }
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& c = tpl.controls[i];
+        if (c.accessibleName) {
+            widgets[i]->setAccessibleName(QString::fromUtf8(c.accessibleName));
+            continue;
+        }
+        const int caption = CaptionIndex(tpl.controls, i);
+        if (caption < 0)
+            continue;
+        widgets[i]->setAccessibleName(
+            AccessibleNames::FromCaption(QString::fromUtf8(tpl.controls[caption].text)));
+        // The buddy is what AT-SPI reports as the control's label, and what a mnemonic in the
+        // caption would focus.
+        if (auto* label = qobject_cast<QLabel*>(widgets[caption]))
+            label->setBuddy(widgets[i]);
     }
     return built;
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 // The widgets built from one template, by control id.
 class BuiltDialog {
@@ -31,8 +32,16 @@ public:
     TemplateBuilder& SetBitmapLoader(BitmapLoader l);
 
     // Creates every control of the template as a child of parent, in template order (which is
-    // also the tab order), at its pixel rectangle.
+    // also the tab order), at its pixel rectangle, and names it for screen readers: a control
+    // takes the template's accessible name when it has one; otherwise an input control (edit,
+    // slider, picker, list, progress bar...) takes the text of its caption label, which also
+    // becomes its buddy. Buttons, boxes and labels read their own text.
     BuiltDialog Build(const DialogTemplate& tpl, QWidget* parent) const;
+
+    // The caption label of the control at `index`: the nearest label before it in template order
+    // that stands before it on its row, or above it over its left edge. -1 when there is none, and
+    // for controls that are not inputs (buttons, boxes and labels carry their own text).
+    static int CaptionIndex(std::span<const ControlTemplate> controls, std::size_t index);
 
     // Dialog units to pixels: 1.5 px across and 1.625 px down, rounded half up as the system
     // does; a width is the distance between the rounded edges so neighbours never overlap.

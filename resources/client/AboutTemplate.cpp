@@ -4,7 +4,7 @@
 namespace {
 using K = ControlKind;
 constexpr ControlTemplate kControls[] = {
-    {IDC_SHELL_STATIC, K::Picture, "", 0, 0, 354, 90, 0, IDB_ABOUT},
+    {IDC_SHELL_STATIC, K::Picture, "", 0, 0, 354, 90, 0, IDB_ABOUT, "Ubo Remote"},
     {IDC_ABOUT_VERSION, K::Label, "Ubo Remote Version", 10, 96, 200, 9},
     {IDC_ABOUT_BUILD, K::Label, "Build:", 10, 107, 200, 9},
     {IDC_ABOUT_PRODUCT, K::Label, "Live view, search, backup and remote setup for Ubo Server recorders", 10,

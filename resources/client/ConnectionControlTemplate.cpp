@@ -3,7 +3,7 @@
 namespace {
 using K = ControlKind;
 constexpr ControlTemplate kControls[] = {
-    {IDC_CONNECTION_TREE, K::TreeView, "", 0, 0, 105, 216},
+    {IDC_CONNECTION_TREE, K::TreeView, "", 0, 0, 105, 216, 0, 0, "Servers"},
 };
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "app/CVideoAreaWidget.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "connection/CConnectionManager.h"
@@ -8,6 +9,7 @@
 #include "connection/ConnectionMenus.h"
 #include "connection/IConnectionHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +194,56 @@ TEST_F(ConnectionPanelTest, ConnectionChangesTheItemsAndIcons) {
     // The other connected recorder is active again.
     EXPECT_EQ(state.activeRecorder.load(), list.Entry(2));
     EXPECT_EQ(Panel::IconOf(recorder), Panel::IconRecorderActive);
+}
+
+TEST_F(ConnectionPanelTest, ScreenReadersReadWhatTheIconsShowWithEachItem) {
+    Connected(2, 4);
+    Connected(0, 2);
+    ClearSlot(state, 2 * 16 + 1, *panel);
+    tabs->show();
+    QCoreApplication::processEvents(); // the tree lays its rows out in the event loop
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(panel->Tree());
+    ASSERT_EQ(tree->role(), QAccessible::Tree);
+    QStringList items;
+    for (int i = 0; i < tree->childCount(); ++i)
+        if (QAccessibleInterface* item = tree->child(i); item->role() == QAccessible::TreeItem)
+            items << item->text(QAccessible::Name);
+    const QStringList expected = {QStringLiteral("Servers"),
+                                  QStringLiteral("Lobby, connected, active"),
+                                  QStringLiteral("Camera 1, shown"),
+                                  QStringLiteral("Camera 2, shown"),
+                                  QStringLiteral("Warehouse, connected"),
+                                  QStringLiteral("Camera 1, shown"),
+                                  QStringLiteral("Camera 2"),
+                                  QStringLiteral("Camera 3, shown"),
+                                  QStringLiteral("Camera 4, shown")};
+    EXPECT_EQ(items.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+
+    Disconnected(0);
+    EXPECT_EQ(RecorderItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Lobby, disconnected"));
+}
+
+TEST_F(ConnectionPanelTest, DivisionsTellScreenReadersWhichCameraTheyShow) {
+    Connected(2, 4);
+    ClearSlot(state, 2 * 16 + 1, *panel);
+    CVideoAreaWidget area(nullptr, state);
+    QAccessibleInterface* video = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_EQ(video->childCount(), 16);
+    const char* kShown[] = {"Camera 1, Warehouse", "No camera", "Camera 3, Warehouse", "Camera 4, Warehouse",
+                            "No camera"};
+    for (int d = 0; d < 5; ++d)
+        EXPECT_EQ(video->child(d)->text(QAccessible::Description), QString::fromLatin1(kShown[d])) << d;
+    EXPECT_EQ(video->child(5)->rect(), QRect(200, 160, 200, 160));
+
+    // Zoomed in on one division, the only child is the zoomed one.
+    LayoutDivisions(state, 1, kArea);
+    state.liveDivisionCount = 1;
+    state.liveZoomedDivision = 2;
+    ASSERT_EQ(video->childCount(), 1);
+    EXPECT_EQ(video->child(0)->text(QAccessible::Name), QStringLiteral("Division 1"));
+    EXPECT_EQ(video->child(0)->text(QAccessible::Description), QStringLiteral("Camera 3, Warehouse"));
+    EXPECT_EQ(video->child(0)->rect(), QRect(0, 0, 800, 640));
 }
 
 TEST_F(ConnectionPanelTest, SetCameraItemStateMapsStatesToIcons) {

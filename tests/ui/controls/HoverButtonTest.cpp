@@ -1,6 +1,7 @@
 #include "ClientArtwork.h"
 #include "controls/CHoverButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -152,6 +153,49 @@ TEST_F(HoverButtonTest, ToolTipTextIsSetOnlyForATextAndWhileActive) {
     EXPECT_EQ(button->toolTip(), QStringLiteral("Backup & Restore"));
     button->SetToolTipText(QStringLiteral("&16 Divisions"), false);
     EXPECT_TRUE(button->toolTip().isEmpty());
+}
+
+TEST_F(HoverButtonTest, ScreenReadersReadTheToolTipAsItsNameUnlessOneWasSet) {
+    button->setText(QStringLiteral("Livemode"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Livemode"))
+        << "its text until a tooltip is set";
+    const struct {
+        const char* set;     // an accessible name set by hand before the tooltip, or nullptr
+        const char* toolTip; // the tooltip text given
+        bool active;
+        const char* name; // what a screen reader reads then
+    } kCases[] = {
+        {nullptr, "&Live Mode", true, "Live Mode"},
+        {nullptr, "S&etup Mode", false, "Setup Mode"}, // an inactive tooltip still names it
+        {nullptr, "", true, "Setup Mode"},             // an empty text changes nothing
+        {"Mode: live", "&Search Mode", true, "Mode: live"},
+        {nullptr, "&Full Screen", true, "Mode: live"},
+    };
+    for (const auto& c : kCases) {
+        if (c.set)
+            button->setAccessibleName(QString::fromUtf8(c.set));
+        button->SetToolTipText(QString::fromUtf8(c.toolTip), c.active);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.toolTip;
+    }
+}
+
+TEST_F(HoverButtonTest, ScreenReadersSeeTheLatchAndCanPressIt) {
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    EXPECT_TRUE(iface->state().checkable);
+    EXPECT_FALSE(iface->state().checked);
+    button->Latch();
+    EXPECT_TRUE(iface->state().checked);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(button->IsLatched()) << "a press is a command; the owner decides about the latch";
+    button->setEnabled(false);
+    EXPECT_FALSE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(HoverButtonTest, ShowsTheHandCursor) {

@@ -1,5 +1,7 @@
 #include "controls/CReportListCtrl.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,38 @@ TEST(ReportListCtrl, RowsAreAddedBehindTheLastAndDeleted) {
     list.DeleteAllItems();
     EXPECT_EQ(list.RowCount(), 0);
     EXPECT_EQ(list.ColumnCount(), 2) << "the columns stay";
+}
+
+TEST(ReportListCtrl, RowsReadCellByCellThroughTheAccessibleTable) {
+    // As with a screen reader listening, so that Qt follows the rows as they come and go.
+    QAccessible::setActive(true);
+    {
+        CReportListCtrl list;
+        ASSERT_TRUE(list.SetHeadings(QStringLiteral("No,50;Camera,70;Description,300")));
+        list.AddItem({QStringLiteral("1"), QStringLiteral("Camera 1"), QStringLiteral("Motion")});
+        list.AddItem({QStringLiteral("2"), QStringLiteral("Camera 2"), QStringLiteral("Video loss")});
+        list.AddItem({QStringLiteral("3"), QStringLiteral("Camera 4"), QStringLiteral("Sensor")});
+        list.show();
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&list)->tableInterface();
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(list.DeleteItem(1));
+        // The view lays its rows out in the event loop, which runs while a screen reader reads.
+        QCoreApplication::processEvents();
+
+        const QStringList heads = {QStringLiteral("No"), QStringLiteral("Camera"),
+                                   QStringLiteral("Description")};
+        const QStringList rows[] = {
+            {QStringLiteral("1"), QStringLiteral("Camera 1"), QStringLiteral("Motion")},
+            {QStringLiteral("3"), QStringLiteral("Camera 4"), QStringLiteral("Sensor")}};
+        ASSERT_EQ(table->rowCount(), 2);
+        ASSERT_EQ(table->columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(table->columnDescription(c), heads[c]);
+            for (int r = 0; r < 2; ++r)
+                EXPECT_EQ(table->cellAt(r, c)->text(QAccessible::Name), rows[r][c]) << r << "," << c;
+        }
+    }
+    QAccessible::setActive(false);
 }
 
 } // namespace
