@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -245,6 +246,19 @@ TEST_F(ConnectionTest, RecorderEventsCloseTheConnectionWithTheirReasonOnce) {
         for (int d = 0; d < 16; ++d)
             EXPECT_EQ(state.divisions[d].assigned.load(), 0);
     }
+}
+
+// A recorder that goes away under a running live backup cannot finish its files: the operator is
+// told so before the reason of the disconnection.
+TEST_F(ConnectionTest, ARecorderLostDuringALiveBackupSaysTheFilesAreIncomplete) {
+    QWidget liveBackup;
+    liveBackup.setWindowTitle(QStringLiteral("Live Backup"));
+    liveBackup.show();
+    ASSERT_TRUE(ConnectAndWait());
+    EXPECT_EQ(recorder.control("disconnect power").rfind("ok", 0), 0u);
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2; }));
+    EXPECT_EQ(shown[0], QStringLiteral("Data conversion to AVI format has been unsuccessful."));
+    EXPECT_EQ(shown[1], QStringLiteral("Remote is disconnected by power off"));
 }
 
 TEST_F(ConnectionTest, AStalledStreamDisconnectsWithRemoteWasDisconnected) {
