@@ -29,7 +29,10 @@ CMessageThread::~CMessageThread() {
 
 void CMessageThread::Stop() {
     if (isRunning()) {
-        quit();
+        // The quit request queues behind what was posted before it, so a last request (a
+        // disconnect, say) still runs; the thread then ends as soon as its handler returns.
+        QMetaObject::invokeMethod(
+            m_receiver.get(), [this] { quit(); }, Qt::QueuedConnection);
         wait();
     }
     AnnounceTakeOver(this);

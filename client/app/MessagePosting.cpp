@@ -22,3 +22,17 @@ void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam, st
     AnnounceHandOver(message);
     QCoreApplication::postEvent(thread->Receiver(), message);
 }
+
+void PostCall(QObject* context, std::function<void()> call) {
+    if (!context)
+        return;
+    auto shared = std::make_shared<std::function<void()>>(std::move(call));
+    AnnounceHandOver(shared.get());
+    QMetaObject::invokeMethod(
+        context,
+        [shared] {
+            AnnounceTakeOver(shared.get());
+            (*shared)();
+        },
+        Qt::QueuedConnection);
+}
