@@ -1,4 +1,5 @@
 #include "connection/CDialogConnectionControl.h"
+#include "controls/WaitCursor.h"
 
 #include "ClientArtwork.h"
 #include "ClientBitmaps.h"
@@ -28,12 +29,6 @@ constexpr int kIconResources[CDialogConnectionControl::IconCount] = {
 bool LiveOrIdle(ViewMode m) {
     return m == ViewMode::Live || m == ViewMode::Idle;
 }
-
-// Restores the cursor however the disconnection returns.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 CDialogConnectionControl::CDialogConnectionControl(SharedState& state, CServerList& servers,

@@ -94,8 +94,10 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     dialog->OnCommand(IDC_SEARCH_MODE);
     ASSERT_EQ(state.Mode(), ViewMode::Search);
     auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
-    // The recorder runs on this machine's clock.
-    EXPECT_LE(std::llabs(picker->dateTime().secsTo(before)), 120);
+    // The recorder runs on this machine's clock; its connection thread reads it while the window
+    // goes on.
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(picker->dateTime().secsTo(before)) <= 120; }))
+        << picker->dateTime().toString().toStdString();
 
     // Camera 1 records round the clock: a minute ago, played forwards, then backwards.
     picker->setDateTime(picker->dateTime().addSecs(-60));

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -52,17 +53,12 @@ protected:
         });
         dialog = std::make_unique<CMainDialog>(state, &keyring);
         ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->SetRecorderClockForTests(
-            [this](int, _sDVR_DTIME* now) {
-                const std::int32_t zone[2] = {0, 0};
-                *now = ToDvrTime(recorderNow, zone);
-                return clockResult;
-            },
-            [](int, std::int32_t zone[2]) {
-                zone[0] = 9;
-                zone[1] = 0;
-                return DVR_OK;
-            });
+        // The recorder's clock carries its zone pair.
+        dialog->SetRecorderClockForTests([this](int, _sDVR_DTIME* now) {
+            const std::int32_t zone[2] = {9, 0};
+            *now = ToDvrTime(recorderNow, zone);
+            return clockResult;
+        });
         dialog->show();
         Settle();
     }
@@ -101,6 +97,14 @@ protected:
             QCoreApplication::processEvents();
     }
     bool Latched(int id) const { return Button(id)->isChecked(); }
+    // Runs the event loop until the condition holds; false after a generous guard.
+    template <class Pred> bool WaitFor(Pred pred) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pred();
+    }
 
     QTemporaryDir folder;
     SharedState state;
@@ -285,7 +289,7 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     EXPECT_EQ(r.from.hour, 0);
     EXPECT_EQ(r.to.hour, 10);
     EXPECT_EQ(r.to.zoneA, 9);
-    EXPECT_EQ(state.playbackState.load(), 1);
+    EXPECT_EQ(state.playbackState.load(), PlaybackState::Playing);
     EXPECT_TRUE(Latched(IDC_PLAY_LEFT));
     EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "until the recorder answers";
     EXPECT_FALSE(dialog->Control(IDC_SPEED)->isEnabled());
@@ -295,8 +299,7 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     EXPECT_TRUE(Button(IDC_PLAY_RIGHT)->isEnabled());
 
     Click(IDC_PLAY_STOP);
-    EXPECT_EQ(state.playbackState.load(), 2);
-    EXPECT_EQ(state.playDirection.load(), kPlayPaused);
+    EXPECT_EQ(state.playbackState.load(), PlaybackState::Paused);
     EXPECT_TRUE(Latched(IDC_PLAY_STOP));
     EXPECT_FALSE(Latched(IDC_PLAY_LEFT));
     EXPECT_TRUE(dialog->Control(IDC_SPEED)->isEnabled());
@@ -329,8 +332,7 @@ TEST_F(ModesTest, FullScreenTakesTheScreenAndEscapeComesBack) {
     EXPECT_FALSE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    Settle();
-    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
     EXPECT_TRUE(dialog->MenuBar()->isVisible());
     EXPECT_TRUE(dialog->StatusBar()->isVisible());
     EXPECT_TRUE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());
