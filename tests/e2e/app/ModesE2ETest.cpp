@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,35 @@ TEST_F(ModesE2ETest, ASecondRecorderConnectedInLiveShowsItsTitles) {
     ASSERT_EQ(second.control("title 1 Quay").rfind("ok", 0), 0u);
     EXPECT_TRUE(WaitFor([&] { return state.channelLabels.Live(camera1).title == QStringLiteral("Quay"); }))
         << state.channelLabels.Live(camera1).title.toStdString();
+}
+
+// A recorder that stops answering (its process frozen) holds up its own connection thread only:
+// the window's commands return at once and act on the answers when they come.
+TEST_F(ModesE2ETest, AFrozenRecorderNeverHoldsUpTheWindow) {
+    struct Thaw {
+        pid_t pid;
+        ~Thaw() { ::kill(pid, SIGCONT); }
+    } thaw{recorder.pid()};
+    dialog->ConnectSlot(0);
+    RecorderEntry* entry = state.recorders[0].load();
+    ASSERT_TRUE(WaitFor([&] { return entry->connected == 1 && Button(IDC_SEARCH_MODE)->isEnabled(); }));
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    const QDateTime unset = picker->dateTime();
+
+    ASSERT_EQ(::kill(recorder.pid(), SIGSTOP), 0);
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->dateTime(), unset) << "the frozen recorder cannot have told its time";
+    ASSERT_EQ(::kill(recorder.pid(), SIGCONT), 0);
+    ASSERT_TRUE(WaitFor([&] { return picker->dateTime() != unset; })) << "the answer comes once it thaws";
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+
+    ASSERT_EQ(::kill(recorder.pid(), SIGSTOP), 0);
+    dialog->DisconnectSlot(0);
+    EXPECT_EQ(entry->connected, 0) << "the window took the disconnection without waiting";
+    ASSERT_EQ(::kill(recorder.pid(), SIGCONT), 0);
+    EXPECT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Idle && state.connectedCount.load() == 0; }));
 }
 
 } // namespace
