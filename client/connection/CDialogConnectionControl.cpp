@@ -63,6 +63,9 @@ bool CDialogConnectionControl::OnInitDialog() {
         return false;
     m_tree->setObjectName(QStringLiteral("connectionTree"));
     m_tree->setIconSize(QSize(16, 16));
+    // The header is hidden, yet AT-SPI reports it as the column header of every item; Qt's
+    // default label would read "1".
+    m_tree->setHeaderLabel(m_tree->accessibleName());
     for (int i = 0; i < IconCount; ++i)
         m_icons[i] = ClientBitmaps::LoadIcon(kIconResources[i]);
 

@@ -115,6 +115,8 @@ TEST_F(MainWindowAccessibilityTest, ControlsAreFoundByTheNamesTheOperatorKnows) 
         {QAccessible::SpinBox, "Search Time", IDC_SEARCH_TIME},
         {QAccessible::Graphic, "Toolbar background", IDC_TOOLBAR_STRIP},
         {QAccessible::Tree, "Servers", 0},
+        // The header is hidden, but AT-SPI still reports it as the tree's column header.
+        {QAccessible::ColumnHeader, "Servers", 0},
         {QAccessible::TreeItem, "North Gate, disconnected", 0},
         {QAccessible::TreeItem, "Warehouse, disconnected", 0},
         {QAccessible::PageTab, "Server List", 0},
