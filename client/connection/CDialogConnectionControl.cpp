@@ -88,6 +88,13 @@ bool CDialogConnectionControl::OnInitDialog() {
     m_tree->contextMenuAt = [this](QTreeWidgetItem* item, QPoint p) { ShowContextMenu(item, p); };
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { OnCurrentItemChanged(item); });
+    // Automation selects an item without making it current (an accessibility tool's select
+    // action); the panel acts on the current item, so the selected one becomes it.
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (selected.size() == 1 && selected.front() != m_tree->currentItem())
+            m_tree->setCurrentItem(selected.front());
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (!LiveOrIdle(m_state.Mode()) || KindOf(item) == RootItem)
             return;
