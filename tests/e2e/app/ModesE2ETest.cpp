@@ -3,6 +3,7 @@
 // Full Screen and Escape.
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
@@ -36,18 +37,10 @@ protected:
     void StartWindow(const std::vector<std::pair<const char*, int>>& recorders) {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        for (std::size_t i = 0; i < recorders.size(); ++i) {
-            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-            SetField(entries[i]->name, QString::fromLatin1(recorders[i].first));
-            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-            SetField(entries[i]->port, QString::number(recorders[i].second));
-            SetField(entries[i]->userName, QStringLiteral("ADMIN"));
-            SetField(entries[i]->password, QStringLiteral("1234"));
-        }
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        std::vector<SeedRecorder> seeds;
+        for (const auto& [name, port] : recorders)
+            seeds.push_back({name, port});
+        ASSERT_TRUE(SeedServerList(seeds, keyring));
         CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
             shown.push_back(text);
             return QMessageBox::Ok;

@@ -1,5 +1,6 @@
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
@@ -38,15 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        entries[0] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-        SetField(entries[0]->name, QStringLiteral("North Gate"));
-        SetField(entries[0]->address, QStringLiteral("127.0.0.1"));
-        SetField(entries[0]->port, QStringLiteral("6100"));
-        SetField(entries[0]->password, QStringLiteral("1234"));
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        ASSERT_TRUE(SeedServerList({{"North Gate", 6100}}, keyring));
         CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
             asked.push_back({text, caption});
             return QMessageBox::Ok;
