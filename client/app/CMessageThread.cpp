@@ -1,6 +1,7 @@
 #include "app/CMessageThread.h"
 
 #include "app/HappensBefore.h"
+#include "app/MessagePosting.h"
 
 #include <QCoreApplication>
 
@@ -31,8 +32,7 @@ void CMessageThread::Stop() {
     if (isRunning()) {
         // The quit request queues behind what was posted before it, so a last request (a
         // disconnect, say) still runs; the thread then ends as soon as its handler returns.
-        QMetaObject::invokeMethod(
-            m_receiver.get(), [this] { quit(); }, Qt::QueuedConnection);
+        PostCall(m_receiver.get(), [this] { quit(); });
         wait();
     }
     AnnounceTakeOver(this);

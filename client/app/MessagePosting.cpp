@@ -26,13 +26,7 @@ void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam, st
 void PostCall(QObject* context, std::function<void()> call) {
     if (!context)
         return;
-    auto shared = std::make_shared<std::function<void()>>(std::move(call));
-    AnnounceHandOver(shared.get());
-    QMetaObject::invokeMethod(
-        context,
-        [shared] {
-            AnnounceTakeOver(shared.get());
-            (*shared)();
-        },
-        Qt::QueuedConnection);
+    auto* queued = new QueuedCall(std::move(call));
+    AnnounceHandOver(queued);
+    QCoreApplication::postEvent(context, queued);
 }

@@ -22,5 +22,5 @@ void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam = 0
 
 // A call queued to `context`'s thread, in order with the messages posted to it; for requests and
 // replies that carry more than a message's two parameters (a clock reading, a reply callback).
-// A null context drops the call.
+// A null context drops the call. The context's message map runs it (MessageMap::Dispatch).
 void PostCall(QObject* context, std::function<void()> call);
