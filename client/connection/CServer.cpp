@@ -10,6 +10,7 @@
 #include "connection/SearchPlayRequest.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
+#include "search/DayLog.h"
 
 #include <QTimer>
 #include <cstring>
@@ -41,6 +42,11 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
                   [this](AppMessage& m) { OnSearchPlay(*m.LParamAs<const SearchPlayRequest>()); });
     Messages().On(WM_STREAM_STOP, [this](AppMessage&) { StopStream(); });
     Messages().On(WM_FRAME_FETCHED, [this](AppMessage&) { HandOff(); });
+    Messages().On(WM_CHECK_RECORDED_DAY, [this](AppMessage& m) {
+        OnCheckRecordedDay(static_cast<int>(m.WParam()), m.TakePayload<QDate>().value_or(QDate()));
+    });
+    Messages().On(WM_LOAD_DAY_MAP,
+                  [this](AppMessage& m) { OnLoadDayMap(m.TakePayload<QDate>().value_or(QDate())); });
     Messages().On(WM_DVR_NOTIFY,
                   [this](AppMessage& m) { OnNotify(static_cast<unsigned>(m.WParam()), m.LParam()); });
 }
@@ -161,6 +167,32 @@ void CServer::OnNotify(unsigned kind, std::intptr_t lParam) {
             ReadCameraInfo();
     }
     PostToWindow(m_state.mainWindow, WM_DVR_NOTIFY, kind, lParam, MakePayload<RecorderNotice>(notice));
+}
+
+bool CServer::ReadZone(std::int32_t zone[2]) {
+    zone[0] = zone[1] = 0;
+    const int handle = m_handle.load();
+    return handle >= 0 && dvrGetTimezone(handle, zone) == DVR_OK;
+}
+
+void CServer::OnCheckRecordedDay(int dayIndex, const QDate& day) {
+    if (dayIndex == 0)
+        m_recordedDays.clear();
+    std::int32_t zone[2];
+    if (day.isValid() && ReadZone(zone) && DayHasRecordings(day, zone, RecorderLog(m_handle.load())))
+        m_recordedDays.push_back(day);
+    if (dayIndex == 30)
+        PostToWindow(m_state.mainWindow, WM_MONTH_CHECK_DONE, 0, 0,
+                     MakePayload<std::vector<QDate>>(std::move(m_recordedDays)));
+}
+
+void CServer::OnLoadDayMap(const QDate& day) {
+    DayMap map{};
+    std::int32_t zone[2];
+    const bool read =
+        ReadZone(zone) && ReadDayMap(day, zone, m_cameraCount, RecorderLog(m_handle.load()), map);
+    // Without a payload the window knows the log could not be read.
+    PostToWindow(m_state.mainWindow, WM_DAY_MAP_READY, 0, 0, read ? MakePayload<DayMap>(map) : nullptr);
 }
 
 void CServer::ReadCameraInfo() {

@@ -4,6 +4,7 @@
 #include "app/SharedState.h"
 #include "qvdvrsdk.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
@@ -60,6 +61,10 @@ private:
     void OnLivePlay(bool oneCamera, int camera);
     void OnSearchPlay(const struct SearchPlayRequest& request);
     void OnNotify(unsigned kind, std::intptr_t lParam);
+    // The calendar's month check, one day a message; the answer goes with the last day's.
+    void OnCheckRecordedDay(int dayIndex, const QDate& day);
+    void OnLoadDayMap(const QDate& day);
+    bool ReadZone(std::int32_t zone[2]);
     bool StopStream();
     void Disconnect(TreeItemHandle treeItem);
     void StartLive(int camera); // -1 for all cameras
@@ -101,6 +106,9 @@ private:
     std::vector<std::uint8_t> m_audio;
     std::vector<std::uint8_t> m_work1;
     std::vector<std::uint8_t> m_work2;
+
+    // Days of the month being checked that hold recordings.
+    std::vector<QDate> m_recordedDays;
 
     // Month and day of the first frame of the current playback, -1 for none.
     int m_searchMonth = -1;

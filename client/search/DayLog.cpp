@@ -1,0 +1,91 @@
+#include "search/DayLog.h"
+
+#include "app/PlaybackRequest.h"
+
+namespace {
+_sDVR_DTIME DayEdge(const QDate& day, const QTime& time, const std::int32_t zone[2]) {
+    return ToDvrTime(QDateTime(day, time), zone);
+}
+
+// Calendar seconds of a recorder time, without the local clock's daylight-saving gaps: the
+// recorder's wall clock is what the quarter hours count.
+qint64 CalendarSeconds(const QDate& date, const QTime& time) {
+    return date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+}
+
+bool SameMoment(const _sDVR_DTIME& a, const _sDVR_DTIME& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
+}
+
+// Releases the page however the reading ends.
+struct PageHolder {
+    const LogPages& log;
+    _sDVR_LOG_BUFFER* page = nullptr;
+    ~PageHolder() { Release(); }
+    void Release() {
+        if (page && log.release)
+            log.release(page);
+        page = nullptr;
+    }
+};
+} // namespace
+
+int QuarterHourOf(const _sDVR_DTIME& entry, const QDate& day) {
+    const QDate date(entry.year, entry.month, entry.day);
+    const QTime time(entry.hour, entry.minute, entry.second);
+    if (!date.isValid() || !time.isValid())
+        return -1;
+    const qint64 since = CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0));
+    // An entry before the day's start lies outside the day, not in its first quarter hour.
+    if (since < 0)
+        return -1;
+    const qint64 quarter = since / 900;
+    return quarter < 96 ? static_cast<int>(quarter) : -1;
+}
+
+bool DayHasRecordings(const QDate& day, const std::int32_t zone[2], const LogPages& log) {
+    if (!day.isValid())
+        return false;
+    PageHolder holder{log};
+    const int result =
+        log.read(DayEdge(day, QTime(0, 0), zone), DayEdge(day, QTime(23, 59, 59), zone), &holder.page);
+    return result == DVR_OK && holder.page && holder.page->count > 0;
+}
+
+bool ReadDayMap(const QDate& day, const std::int32_t zone[2], int cameraCount, const LogPages& log,
+                DayMap& map) {
+    map.fill(0);
+    if (!day.isValid() || cameraCount <= 0)
+        return false;
+    _sDVR_DTIME from = DayEdge(day, QTime(0, 0), zone);
+    const _sDVR_DTIME to = DayEdge(day, QTime(23, 59, 59), zone);
+    for (;;) {
+        PageHolder holder{log};
+        if (log.read(from, to, &holder.page) != DVR_OK || !holder.page)
+            return false;
+        const _sDVR_LOG_BUFFER& page = *holder.page;
+        const int count = std::clamp(page.count, 0, DVR_MAX_LOG_ENTRIES);
+        for (int i = 0; i < count; ++i) {
+            const int quarter = QuarterHourOf(page.entries[i].time, day);
+            if (quarter < 0)
+                continue;
+            const int camera = (page.entries[i].camera & 0xF) % cameraCount;
+            map[static_cast<std::size_t>(camera * 96 + quarter)] = 1;
+        }
+        // A full page may have a next one, starting at its last entry. A full page within one
+        // second would start the next page where it started itself, for ever: that is the end.
+        if (count < DVR_MAX_LOG_ENTRIES || SameMoment(page.entries[count - 1].time, from))
+            return true;
+        from = page.entries[count - 1].time;
+    }
+}
+
+LogPages RecorderLog(int handle) {
+    LogPages log;
+    log.read = [handle](const _sDVR_DTIME& from, const _sDVR_DTIME& to, _sDVR_LOG_BUFFER** page) {
+        return dvrGetLog(handle, &from, &to, kRecordingLogKind, 1, page, DVR_MAX_LOG_ENTRIES);
+    };
+    log.release = [](_sDVR_LOG_BUFFER* page) { dvrFreeMemory(page); };
+    return log;
+}
