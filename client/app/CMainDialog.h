@@ -206,6 +206,8 @@ private:
     void RefreshCameraTitles();
     // The area the live divisions are laid out in: the one the display draws into.
     WinRect LiveLayoutArea() const;
+    // The display draws into `area` from now on, laid out for the current mode.
+    void GiveDisplayArea(const WinRect& area);
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);

@@ -73,3 +73,12 @@ WinRect CMainDialog::LiveLayoutArea() const {
     // divisions laid out here must be the ones it draws, or a row of them loses a line of pixels.
     return m_directXDisplay ? m_directXDisplay->VideoArea() : m_liveVideoArea;
 }
+
+void CMainDialog::GiveDisplayArea(const WinRect& area) {
+    // Paused meanwhile, so no frame lands between the old layout and the new one.
+    if (!m_directXDisplay)
+        return;
+    m_directXDisplay->Pause();
+    m_directXDisplay->SetVideoArea(area, false);
+    m_directXDisplay->Resume();
+}

@@ -199,6 +199,7 @@ void CMainDialog::ApplyLive(ViewMode previous) {
     }
     // The rights of the active recorder apply again with its first live picture.
     m_state.rightsApplied = 0;
+    GiveDisplayArea(m_liveVideoArea);
     LayoutDivisions(m_state, m_state.liveDivisionCount.load(), LiveLayoutArea());
     RefreshCameraTitles();
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
@@ -295,6 +296,10 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     for (auto& division : m_state.searchDivisions)
         division.enabled = 0;
     LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
+    // Pictures of an earlier search (another recorder's, perhaps) must not come back.
+    if (m_directXDisplay)
+        m_directXDisplay->ClearSearchStores();
+    RefreshCameraTitles();
 
     // The search backup, the 4-division layout, the speed and the time to play from; the search
     // tools without the log viewer, the backup and the snapshot, which wait for a stopped
@@ -313,6 +318,8 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     for (int id : kPlaybackButtons)
         SetLatched(id, false);
     SetControlEnabled(IDC_CALENDAR_AREA, true);
+    // The display draws the search divisions over the search area from here on.
+    GiveDisplayArea(m_searchVideoArea);
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     // No picture arrives in Search before the operator plays something, and a day without
     // recordings never sends one: the rights apply now, so the way back to Live stays open.
@@ -465,6 +472,10 @@ void CMainDialog::OnSearchActiveCommand() {
     m_state.searchDivisionCount = divisions;
     m_state.searchCameraMask = cameras >= 16 ? 0xFFFFu : ((1u << cameras) - 1u);
     LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
+    if (m_directXDisplay)
+        m_directXDisplay->ClearSearchStores();
+    RefreshCameraTitles();
+    PostToDisplay(WM_SET_DIVISIONS, 0, divisions);
     ReadActiveClock([this, entry](int result, const _sDVR_DTIME& now) {
         if (m_state.Mode() != ViewMode::Search || m_state.activeRecorder.load() != entry)
             return;

@@ -12,6 +12,7 @@
 #include "connection/CServerList.h"
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
+#include "display/CDirectXDisplay.h"
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -68,6 +71,24 @@ protected:
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
 
+    // What the operator sees of a search division: its part of the display's picture.
+    QImage SearchDivision(int division) const {
+        const WinRect area = dialog->DirectXDisplay()->VideoArea();
+        const WinRect r = state.searchDivisions[division].rect.Load();
+        return dialog->DirectXDisplay()->Composition().copy(r.left - area.left, r.top - area.top, r.Width(),
+                                                            r.Height());
+    }
+    // Whether two pictures differ in a good share of their pixels (a new picture, not noise).
+    static bool Differs(const QImage& a, const QImage& b) {
+        if (a.size() != b.size() || a.isNull())
+            return !a.isNull();
+        int changed = 0;
+        for (int y = 0; y < a.height(); y += 4)
+            for (int x = 0; x < a.width(); x += 4)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        return changed > (a.width() / 4) * (a.height() / 4) / 4;
+    }
+
     ubo::recorder::RecorderProcess recorder;
     QTemporaryDir folder;
     SharedState state;
@@ -93,14 +114,30 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     ASSERT_TRUE(WaitFor([&] { return std::llabs(picker->dateTime().secsTo(before)) <= 120; }))
         << picker->dateTime().toString().toStdString();
 
-    // Camera 1 records round the clock: a minute ago, played forwards, then backwards.
-    picker->setDateTime(picker->dateTime().addSecs(-60));
+    // Camera 1 records round the clock: half an hour ago, played forwards, then backwards.
+    picker->setDateTime(picker->dateTime().addSecs(-30 * 60));
+    const QDateTime chosen = picker->dateTime();
+    // At 64X the frames' minutes move on every second or so, forwards or backwards.
+    qobject_cast<QSlider*>(dialog->Control(IDC_SPEED))->setValue(kSpeedPositionMax);
     for (int button : {int(IDC_PLAY_RIGHT), int(IDC_PLAY_LEFT)}) {
         SCOPED_TRACE(button);
+        picker->setDateTime(chosen);
         dialog->OnCommand(button);
         EXPECT_EQ(dialog->PlayRequest().direction, button == IDC_PLAY_RIGHT ? kPlayForward : kPlayReverse);
         ASSERT_TRUE(WaitFor([&] { return Button(IDC_PLAY_STOP)->isEnabled(); })) << "WM_SEARCH_PLAY_STARTED";
         ASSERT_TRUE(WaitFor([&] { return state.searchPlaying.load() == 1; }));
+        // Camera 1's recording shows in the first search division, and the picker follows the
+        // frames' times from the chosen minute on.
+        const QImage before = SearchDivision(0);
+        EXPECT_TRUE(WaitFor([&] { return Differs(SearchDivision(0), before); }))
+            << "no picture in division 1";
+        const bool forward = button == IDC_PLAY_RIGHT;
+        EXPECT_TRUE(WaitFor([&] {
+            return forward ? picker->dateTime() > chosen.addSecs(60)
+                           : picker->dateTime() < chosen.addSecs(-60);
+        })) << "the picker did not follow the frames: "
+            << picker->dateTime().toString().toStdString();
+        EXPECT_LE(std::llabs(picker->dateTime().secsTo(chosen)), 60 * 60);
         // A running playback holds the mode.
         dialog->OnCommand(IDC_LIVE_MODE);
         EXPECT_EQ(state.Mode(), ViewMode::Search);
