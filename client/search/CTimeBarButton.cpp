@@ -36,4 +36,9 @@ void CTimeBarButton::paintEvent(QPaintEvent*) {
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80));
     const QRect caption = rect().adjusted(kCaptionLeft, 0, -2, 0).translated(down ? 1 : 0, down ? 1 : 0);
     p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }

@@ -71,7 +71,9 @@ QWidget* CTimeSearchDlg::CreateControl(const ControlTemplate& control, QWidget* 
     if (control.id >= IDC_TIMEBAR_ROW1 && control.id <= IDC_TIMEBAR_ALL) {
         auto* button = new CTimeBarButton(parent);
         button->setText(QString::fromUtf8(control.text));
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab and pressed with Space, so cameras can be chosen without a mouse; a
+        // click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         return button;
     }
     return CSkinDialog::CreateControl(control, parent);

@@ -141,6 +141,14 @@ TEST_F(TimeSearchBarTest, RowButtonsAndAllChooseCamerasAndSaySo) {
     EXPECT_EQ(bar.GetSelectedChannelCount(), 3);
 }
 
+TEST_F(TimeSearchBarTest, TheKeyboardReachesTheButtonsAndSpaceChoosesACamera) {
+    for (int id : {IDC_TIMEBAR_ALL, IDC_TIMEBAR_ROW1, IDC_TIMEBAR_ROW4})
+        EXPECT_EQ(Button(id)->focusPolicy(), Qt::TabFocus) << id;
+    QTest::keyClick(Button(IDC_TIMEBAR_ROW3), Qt::Key_Space);
+    EXPECT_EQ(bar.GetSelectedChannelMask(), 1u << 2);
+    EXPECT_EQ(selection.count(), 1);
+}
+
 TEST_F(TimeSearchBarTest, ScrolledToTheBottomTheRowButtonsActOnCamerasThirteenToSixteen) {
     for (int i = 0; i < 6; ++i)
         ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
