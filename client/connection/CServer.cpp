@@ -187,12 +187,12 @@ void CServer::OnCheckRecordedDay(int dayIndex, const QDate& day) {
 }
 
 void CServer::OnLoadDayMap(const QDate& day) {
-    DayMap map{};
+    DayMapBytes map{};
     std::int32_t zone[2];
     const bool read =
         ReadZone(zone) && ReadDayMap(day, zone, m_cameraCount, RecorderLog(m_handle.load()), map);
     // Without a payload the window knows the log could not be read.
-    PostToWindow(m_state.mainWindow, WM_DAY_MAP_READY, 0, 0, read ? MakePayload<DayMap>(map) : nullptr);
+    PostToWindow(m_state.mainWindow, WM_DAY_MAP_READY, 0, 0, read ? MakePayload<DayMapBytes>(map) : nullptr);
 }
 
 void CServer::ReadCameraInfo() {

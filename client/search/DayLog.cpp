@@ -36,12 +36,7 @@ int QuarterHourOf(const _sDVR_DTIME& entry, const QDate& day) {
     const QTime time(entry.hour, entry.minute, entry.second);
     if (!date.isValid() || !time.isValid())
         return -1;
-    const qint64 since = CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0));
-    // An entry before the day's start lies outside the day, not in its first quarter hour.
-    if (since < 0)
-        return -1;
-    const qint64 quarter = since / 900;
-    return quarter < 96 ? static_cast<int>(quarter) : -1;
+    return DayMap::SlotOf(CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0)));
 }
 
 bool DayHasRecordings(const QDate& day, const std::int32_t zone[2], const LogPages& log) {
@@ -54,7 +49,7 @@ bool DayHasRecordings(const QDate& day, const std::int32_t zone[2], const LogPag
 }
 
 bool ReadDayMap(const QDate& day, const std::int32_t zone[2], int cameraCount, const LogPages& log,
-                DayMap& map) {
+                DayMapBytes& map) {
     map.fill(0);
     if (!day.isValid() || cameraCount <= 0)
         return false;
@@ -67,11 +62,13 @@ bool ReadDayMap(const QDate& day, const std::int32_t zone[2], int cameraCount, c
         const _sDVR_LOG_BUFFER& page = *holder.page;
         const int count = std::clamp(page.count, 0, DVR_MAX_LOG_ENTRIES);
         for (int i = 0; i < count; ++i) {
-            const int quarter = QuarterHourOf(page.entries[i].time, day);
-            if (quarter < 0)
-                continue;
-            const int camera = (page.entries[i].camera & 0xF) % cameraCount;
-            map[static_cast<std::size_t>(camera * 96 + quarter)] = 1;
+            const _sDVR_DTIME& t = page.entries[i].time;
+            const QDate date(t.year, t.month, t.day);
+            const QTime time(t.hour, t.minute, t.second);
+            if (date.isValid() && time.isValid())
+                DayMap::MarkEntry(map.data(), static_cast<std::uint32_t>(page.entries[i].camera & 0xF),
+                                  cameraCount,
+                                  CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0)));
         }
         // A full page may have a next one, starting at its last entry. A full page within one
         // second would start the next page where it started itself, for ever: that is the end.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvdvrsdk.h"
+#include "search/DayMap.h"
 
 #include <QDate>
 #include <array>
@@ -12,9 +13,8 @@
 // logic over a log reader, so it runs on a connection thread with the recorder library and in
 // tests with pages made up by hand.
 
-// One camera row of 96 quarter hours per camera, 16 cameras: byte camera x 96 + quarter hour is 1
-// when that quarter hour was recorded.
-using DayMap = std::array<std::uint8_t, 16 * 96>;
+// The day map as the window receives it (see DayMap.h for its layout).
+using DayMapBytes = std::array<std::uint8_t, DayMap::kSize>;
 
 // The log kind of recordings.
 constexpr unsigned kRecordingLogKind = 16;
@@ -36,7 +36,7 @@ bool DayHasRecordings(const QDate& day, const std::int32_t zone[2], const LogPag
 // The recorded quarter hours of the day, page by page while pages come back full. False when a
 // read failed (the map is then incomplete and must not be shown).
 bool ReadDayMap(const QDate& day, const std::int32_t zone[2], int cameraCount, const LogPages& log,
-                DayMap& map);
+                DayMapBytes& map);
 
 // The recorder library as the log reader of a connection.
 LogPages RecorderLog(int handle);

@@ -80,7 +80,7 @@ TEST(DayLogTest, TheDayMapMarksEachCamerasRecordedQuarterHours) {
                    {At(kDay, 23, 59, 59), 3},
                    // Cameras past the recorder's count wrap round it.
                    {At(kDay, 12, 0, 0), 5}};
-    DayMap map{};
+    DayMapBytes map{};
     ASSERT_TRUE(ReadDayMap(kDay, kZone, 4, log.Pages(), map));
     std::vector<int> marked;
     for (std::size_t i = 0; i < map.size(); ++i)
@@ -94,7 +94,7 @@ TEST(DayLogTest, FullPagesAreFollowedFromTheirLastEntryAndEveryPageIsReleased) {
     FakeLog log;
     for (int i = 0; i < 150; ++i)
         log.entries.push_back({At(kDay, i / 60, i % 60, 0), i % 4});
-    DayMap map{};
+    DayMapBytes map{};
     ASSERT_TRUE(ReadDayMap(kDay, kZone, 4, log.Pages(), map));
     ASSERT_EQ(log.asked.size(), 2u);
     EXPECT_EQ(FromDvrTime(log.asked[1]), FromDvrTime(log.entries[99].time));
@@ -107,7 +107,7 @@ TEST(DayLogTest, AFullPageThatDoesNotMoveOnEndsTheReading) {
     FakeLog log;
     for (int i = 0; i < 120; ++i)
         log.entries.push_back({At(kDay, 0, 0, 0), i % 4});
-    DayMap map{};
+    DayMapBytes map{};
     ASSERT_TRUE(ReadDayMap(kDay, kZone, 4, log.Pages(), map));
     EXPECT_LE(log.reads, 2);
     EXPECT_EQ(log.outstanding, 0);
@@ -118,7 +118,7 @@ TEST(DayLogTest, AFailedReadGivesNoMapAndNoRecordedDay) {
     for (int i = 0; i < 150; ++i)
         log.entries.push_back({At(kDay, 1, i % 60, i / 60), 0});
     log.failAtRead = 1;
-    DayMap map{};
+    DayMapBytes map{};
     EXPECT_FALSE(ReadDayMap(kDay, kZone, 4, log.Pages(), map));
     EXPECT_EQ(log.outstanding, 0);
 
