@@ -22,11 +22,13 @@
 #include "controls/CSliderCtrlEx.h"
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
+#include "search/SearchView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -286,6 +288,7 @@ bool CMainDialog::OnInitDialog() {
     m_connectionTabs =
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
+    CreateSearchView();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -309,6 +312,28 @@ bool CMainDialog::OnInitDialog() {
     ReportStartupProgress(10);
     CloseSplash();
     return true;
+}
+
+void CMainDialog::CreateSearchView() {
+    SearchViewHooks hooks;
+    hooks.server = [this] { return ActiveServer(); };
+    hooks.pickerTime = [this] {
+        const auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME));
+        return picker ? picker->time() : QTime(0, 0);
+    };
+    hooks.setPicker = [this](const QDateTime& at) {
+        if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
+            picker->setDateTime(at);
+    };
+    hooks.setPlaybackEnabled = [this](bool enabled) { SetControlEnabled(IDC_PLAYBACK_AREA, enabled); };
+    hooks.logFailed = [this] {
+        ReturnToLive();
+        CMessageBox::Show(this,
+                          QStringLiteral("Disconnect server after 20 seconds,\nbecause backup error!!!"),
+                          SharedState::AppTitle(), QMessageBox::Ok, QMessageBox::Warning);
+    };
+    m_searchView = new SearchView(m_client, this, Control(IDC_CALENDAR_AREA)->geometry(), m_timeBarArea,
+                                  std::move(hooks));
 }
 
 void CMainDialog::OnCommand(int id) {

@@ -32,6 +32,7 @@ class CDirectXDisplay;
 class MessagePayload;
 class CSplashThread;
 class CVideoAreaWidget;
+class SearchView;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -175,7 +176,9 @@ private:
     void OnSetupReply(int failed, bool hasRecords);
     void OnSpeedChanged();
     void OnPlaybackFrameTime(std::intptr_t packetAddress);
-    void SetSearchMinute(int minute);
+    // The calendar and the time bar shown (Search) or hidden; the connection panel makes room.
+    void ShowSearchView(bool shown);
+    void CreateSearchView();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -229,6 +232,7 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
+    SearchView* m_searchView = nullptr; // a child of the client area
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
 

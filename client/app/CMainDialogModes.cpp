@@ -24,6 +24,9 @@
 #include "display/CDirectXDisplay.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
+#include "search/CCalendar.h"
+#include "search/CTimeSearchDlg.h"
+#include "search/SearchView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,7 +79,19 @@ void CMainDialog::InstallModeMessages() {
     });
     m_messages.On(WM_PLAYBACK_FRAME_TIME, [this](AppMessage& m) { OnPlaybackFrameTime(m.LParam()); });
     m_messages.On(WM_TIMEBAR_MINUTE,
-                  [this](AppMessage& m) { SetSearchMinute(static_cast<int>(m.WParam())); });
+                  [this](AppMessage& m) { m_searchView->OnMinute(static_cast<int>(m.WParam())); });
+    m_messages.On(WM_SEARCH_ENTERED, [this](AppMessage&) {
+        if (m_state.Mode() == ViewMode::Search)
+            m_searchView->OnEntered();
+    });
+    m_messages.On(WM_MONTH_CHECK_DONE, [this](AppMessage& m) {
+        if (auto days = m.TakePayload<std::vector<QDate>>())
+            m_searchView->OnMonthCheckDone(*days);
+    });
+    m_messages.On(WM_DAY_MAP_READY, [this](AppMessage& m) {
+        if (m_state.Mode() == ViewMode::Search)
+            m_searchView->OnDayMapReady(m.PeekPayload<DayMapBytes>());
+    });
     m_messages.On(WM_SETUP_REQUEST,
                   [this](AppMessage& m) { OnSetupReply(static_cast<int>(m.WParam()), m.LParam() != 0); });
 }
@@ -166,8 +181,19 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     m_statusBar->SetPaneText(1, QString());
     for (auto& counter : m_state.stallCounters)
         counter = 0;
+    ShowSearchView(false);
     if (previous == ViewMode::FullScreen && mode != ViewMode::FullScreen)
         RestoreWindowLayout();
+}
+
+void CMainDialog::ShowSearchView(bool shown) {
+    m_searchView->Show(shown);
+    // In Search the calendar takes the panel's top; the recorders' tree stays usable below it.
+    QRect panel = m_leftPanelArea;
+    if (shown)
+        panel.setTop(m_searchView->Calendar()->geometry().bottom() + 4);
+    if (m_connectionTabs)
+        m_connectionTabs->setGeometry(panel);
 }
 
 void CMainDialog::ApplyIdle() {
@@ -285,12 +311,10 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     m_searchZone = {now.zoneA, now.zoneB};
     if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
         picker->setDateTime(FromDvrTime(now));
-    // WM_SEARCH_ENTERED, which starts the calendar's month check and day load, is posted here
-    // once the calendar exists to receive it.
-
-    // Until the time search bar lets the operator choose, playback takes every camera.
     const int cameras = IsCameraCount(active->cameraCount) ? active->cameraCount : 16;
-    m_state.searchCameraMask = cameras >= 16 ? 0xFFFFu : ((1u << cameras) - 1u);
+    m_searchView->Begin(now, cameras);
+    ShowSearchView(true);
+    PostToWindow(this, WM_SEARCH_ENTERED);
     const int divisions = cameras == 8 ? 9 : cameras;
     m_state.searchDivisionCount = divisions;
     for (auto& division : m_state.searchDivisions)
@@ -470,7 +494,6 @@ void CMainDialog::OnSearchActiveCommand() {
     const int cameras = IsCameraCount(entry->cameraCount) ? entry->cameraCount : 16;
     const int divisions = cameras == 8 ? 9 : cameras;
     m_state.searchDivisionCount = divisions;
-    m_state.searchCameraMask = cameras >= 16 ? 0xFFFFu : ((1u << cameras) - 1u);
     LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
     if (m_directXDisplay)
         m_directXDisplay->ClearSearchStores();
@@ -483,8 +506,9 @@ void CMainDialog::OnSearchActiveCommand() {
             m_searchZone = {now.zoneA, now.zoneB};
             if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
                 picker->setDateTime(FromDvrTime(now));
+            m_searchView->Begin(now, IsCameraCount(entry->cameraCount) ? entry->cameraCount : 16);
         }
-        // WM_SEARCH_ENTERED follows here with the calendar, as on entering Search.
+        PostToWindow(this, WM_SEARCH_ENTERED);
         // An 8-camera recorder's grid has a ninth cell that never shows a camera.
         for (auto& division : m_state.searchDivisions)
             division.enabled = 0;
@@ -571,8 +595,11 @@ bool CMainDialog::OnModeCommand(int id) {
     }
     case IDC_PLAY_LEFT2:
     case IDC_PLAY_RIGHT2:
-        // The time search bar moves its cursor to the day's first or last recording once it exists.
         PausePlayback();
+        if (id == IDC_PLAY_LEFT2)
+            m_searchView->GoToFirstRecording();
+        else
+            m_searchView->GoToLastRecording();
         for (int b : kPlaybackButtons)
             SetLatched(b, false);
         if (auto* search = Control(IDC_SEARCH_MODE))
@@ -580,6 +607,12 @@ bool CMainDialog::OnModeCommand(int id) {
         return true;
     case IDC_SPEED:
         OnSpeedChanged();
+        return true;
+    case IDC_REFRESH:
+        if (m_state.Mode() == ViewMode::Search)
+            m_searchView->DayLoad();
+        if (auto* search = Control(IDC_SEARCH_MODE))
+            search->setFocus();
         return true;
     case ID_CONNECTION_ACTIVE:
         OnActiveCommand();
@@ -660,9 +693,12 @@ void CMainDialog::PausePlayback() {
         SetControlEnabled(id, false);
     for (int id : {IDC_CALENDAR_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED})
         SetControlEnabled(id, false);
+    m_searchView->Bar()->setEnabled(false);
     PostToThread(ActiveServer(), WM_STREAM_STOP);
     m_state.searchPlaying = 0;
     SetControlEnabled(IDC_CALENDAR_AREA, true);
+    m_searchView->Calendar()->setEnabled(true);
+    m_searchView->Bar()->setEnabled(m_searchView->Bar()->HasMarks());
     SetControlEnabled(IDC_SEARCH_TOOLS_AREA, FindLogViewer() == nullptr);
     SetControlEnabled(IDC_SPEED, true);
     const int hit = m_state.lastHitDivision.load();
@@ -685,7 +721,9 @@ bool CMainDialog::StartPlayback(int direction) {
         return false;
     const int cameras = IsCameraCount(active->cameraCount) ? active->cameraCount : 16;
     const std::uint32_t all = cameras >= 16 ? 0xFFFFu : ((1u << cameras) - 1u);
-    const std::uint32_t mask = m_state.searchCameraMask.load() & all;
+    const std::uint32_t mask = m_searchView->CameraMask() & all;
+    // The connection thread's frame timer follows the number of cameras played.
+    m_state.searchCameraMask = mask;
     for (int camera = 0; camera < cameras && camera < kDivisionCount; ++camera) {
         m_state.searchChannels[camera].active = 0;
         m_state.searchDivisions[camera].enabled = 0;
@@ -697,8 +735,7 @@ bool CMainDialog::StartPlayback(int direction) {
         return false;
     }
     const std::int32_t zone[2] = {m_searchZone[0], m_searchZone[1]};
-    const auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME));
-    const QDateTime chosen = picker ? picker->dateTime() : QDateTime::currentDateTime();
+    const QDateTime chosen = m_searchView->SearchTime();
     const auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED));
     m_playRequest =
         BuildSearchPlayRequest(chosen, direction, speed ? speed->value() : kSpeedPositionMin, zone, mask);
@@ -713,6 +750,8 @@ bool CMainDialog::StartPlayback(int direction) {
     m_state.playbackState = PlaybackState::Playing;
     for (int id : {IDC_CALENDAR_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED})
         SetControlEnabled(id, false);
+    m_searchView->Calendar()->setEnabled(false);
+    m_searchView->Bar()->setEnabled(false);
     return true;
 }
 
@@ -751,13 +790,7 @@ void CMainDialog::OnPlaybackFrameTime(std::intptr_t packetAddress) {
     m_lastPlaybackMinute = minute;
     if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
         picker->setDateTime(at);
-}
-
-void CMainDialog::SetSearchMinute(int minute) {
-    if (minute < 0 || minute >= 24 * 60)
-        return;
-    if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
-        picker->setDateTime(QDateTime(picker->date(), QTime(minute / 60, minute % 60)));
+    m_searchView->FollowFrame(at);
 }
 
 void CMainDialog::OnHelpIndex() {
