@@ -11,7 +11,7 @@ packages=(
   fonts-liberation
   # recorder passwords in the desktop's Secret Service, and a private keyring for the tests
   qtkeychain-qt6-dev gnome-keyring dbus-daemon dbus-bin
-  # qvdvrsdk and ubo-recorder
+  # qvdvrsdk and ubo-recorder (Debian's libavcodec links libx264, the recorder's H.264 encoder)
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # kiln's burn back end and the disc checks
   libisoburn-dev libisofs-dev libburn-dev xorriso

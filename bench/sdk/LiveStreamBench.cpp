@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -33,9 +34,9 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void BM_LiveSixteenCameras(benchmark::State& state) {
+void liveSixteenCameras(benchmark::State& state, const std::vector<std::string>& recorderArgs) {
     ubo::recorder::RecorderProcess recorder;
-    if (!recorder.start()) {
+    if (!recorder.start(recorderArgs)) {
         state.SkipWithError("ubo-recorder did not start");
         return;
     }
@@ -81,7 +82,17 @@ void BM_LiveSixteenCameras(benchmark::State& state) {
     dvrClose(h);
 }
 
+void BM_LiveSixteenCameras(benchmark::State& state) {
+    liveSixteenCameras(state, {});
+}
+
+// The heaviest stream a recorder of the family sends: sixteen D1 cameras in H.264.
+void BM_LiveSixteenCamerasH264D1(benchmark::State& state) {
+    liveSixteenCameras(state, {"--codec", "h264", "--resolution", "704x576"});
+}
+
 BENCHMARK(BM_LiveSixteenCameras)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LiveSixteenCamerasH264D1)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -94,6 +94,7 @@ bool Recorder::start(std::string& error) {
             shape.title = st_.cfg.cameras[c].title;
             st_.cfg.frameSize(c, shape.width, shape.height);
             shape.frames = st_.cfg.loopFrames;
+            shape.codec = st_.cfg.codecOf(c);
             loadOrEncodeLoop(shape, cacheDir, st_.loops[c], errors[c]);
         }
     };

@@ -2,6 +2,7 @@
 
 #include "ubo/protocol/Models.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,17 @@ bool toInt(const std::string& s, int& out) {
 bool parseSize(const std::string& v, int& w, int& h) {
     size_t x = v.find('x');
     return x != std::string::npos && toInt(v.substr(0, x), w) && toInt(v.substr(x + 1), h);
+}
+
+bool parseCodec(std::string v, proto::Codec& out) {
+    for (char& c : v)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (proto::Codec c : {proto::Codec::Mpeg4, proto::Codec::H264})
+        if (v == codecName(c)) {
+            out = c;
+            return true;
+        }
+    return false;
 }
 
 bool parseAccount(const std::string& v, Account& a) {
@@ -103,6 +115,9 @@ bool applySetting(const std::string& key, const std::string& value, RecorderConf
         cfg.readyFile = value;
     } else if (key == "cache_dir") {
         cfg.cacheDir = value;
+    } else if (key == "codec") {
+        if (!parseCodec(value, cfg.codec))
+            return bad("mpeg4 or h264");
     } else if (key == "resolution") {
         int w, h;
         if (!parseSize(value, w, h))
@@ -129,6 +144,11 @@ bool applySetting(const std::string& key, const std::string& value, RecorderConf
         } else if (field == "resolution") {
             if (!parseSize(value, c.width, c.height))
                 return bad("WIDTHxHEIGHT");
+        } else if (field == "codec") {
+            proto::Codec codec;
+            if (!parseCodec(value, codec))
+                return bad("mpeg4 or h264");
+            c.codec = codec;
         } else {
             error = "unknown setting " + key;
             return false;
@@ -149,6 +169,10 @@ bool validSize(bool pal, int w, int h) {
 bool accountsSeenByFile = false;
 
 } // namespace
+
+const char* codecName(proto::Codec codec) {
+    return codec == proto::Codec::H264 ? "h264" : "mpeg4";
+}
 
 RecorderConfig::RecorderConfig() {
     for (int i = 0; i < 16; ++i)
@@ -325,6 +349,8 @@ Every setting can stand in the configuration file as "key = value" or on the com
   --standard PAL|NTSC     video standard (default PAL)
   --resolution WxH        frame size of every camera (PAL 352x288, 704x288, 704x576;
                           NTSC 352x240, 704x240, 704x480)
+  --codec mpeg4|h264      what every camera sends: MPEG-4 Part 2 or H.264 main profile
+                          (default mpeg4)
   --account "ID PASS G"   a user account (repeatable; replaces the default ADMIN 1234 1)
   --timezone "A B"        zone pair in minutes: offset from UTC and daylight offset
                           (default: the host's current offset, 0)
@@ -334,10 +360,12 @@ Every setting can stand in the configuration file as "key = value" or on the com
   --control PATH          local socket of the control channel (default: none)
   --ready-file PATH       written with the port number once the recorder listens
   --cache-dir DIR         where encoded picture loops are kept (default ~/.cache/ubo-recorder)
-Configuration file only:
-  camera.N.title = TEXT   camera N's title (1-16; at most 12 characters)
+Per camera N (1-16), likewise in the file or as --camera.N.KEY VALUE:
+  camera.N.title = TEXT   camera N's title (at most 12 characters)
   camera.N.covert = 0|1   covert camera
   camera.N.resolution = WxH
+  camera.N.codec = mpeg4|h264
+                          camera N's codec, whatever codec says
 )";
 }
 

@@ -409,7 +409,7 @@ bool Session::sendFrame(int camera, int64_t wall) {
     if (!s.infoSent[camera]) {
         proto::encode(out_, proto::StreamInfo{s.id,
                                               static_cast<uint8_t>(camera),
-                                              proto::Codec::Mpeg4,
+                                              loop.codec,
                                               static_cast<uint16_t>(loop.width),
                                               static_cast<uint16_t>(loop.height),
                                               {}});

@@ -1,15 +1,19 @@
 #include "ubo/recorder/SyntheticVideo.h"
 
+#include "ubo/recorder/RecorderConfig.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -76,43 +80,68 @@ void drawText(uint8_t* y, int stride, int w, int h, int x0, int y0, int scale, c
     }
 }
 
-uint32_t fnv1a(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s)
-        h = (h ^ c) * 16777619u;
+uint32_t fnv1a(const uint8_t* p, size_t n, uint32_t h = 2166136261u) {
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 16777619u;
     return h;
 }
 
+uint32_t fnv1a(const std::string& s) {
+    return fnv1a(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+constexpr uint32_t kCacheMagic = 0x4C4F4F50; // "LOOP"
+constexpr uint32_t kCacheVersion = 2;
+
+// The codec stands in the name as well as in the header, so loops of one shape in both codecs live
+// side by side instead of replacing each other.
 std::string cachePath(const LoopSpec& shape, const std::string& dir) {
     char name[128];
-    std::snprintf(name, sizeof name, "/loop-v1-c%d-%dx%d-n%d-%08x.bin", shape.camera, shape.width, shape.height,
-                  shape.frames, fnv1a(shape.title));
+    std::snprintf(name, sizeof name, "/loop-v%u-%s-c%d-%dx%d-n%d-%08x.bin", kCacheVersion,
+                  codecName(shape.codec), shape.camera, shape.width, shape.height, shape.frames,
+                  fnv1a(shape.title));
     return dir + name;
+}
+
+// Frames are summed with their lengths, so a file damaged anywhere (not only cut short) is refused
+// and encoded again rather than replayed as garbage.
+uint32_t loopChecksum(const std::vector<std::vector<uint8_t>>& frames) {
+    uint32_t h = 2166136261u;
+    for (const auto& fr : frames) {
+        const uint32_t len = static_cast<uint32_t>(fr.size());
+        h = fnv1a(reinterpret_cast<const uint8_t*>(&len), sizeof len, h);
+        h = fnv1a(fr.data(), fr.size(), h);
+    }
+    return h;
 }
 
 bool readCache(const std::string& path, const LoopSpec& shape, EncodedLoop& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f)
         return false;
-    uint32_t hdr[4] = {};
+    uint32_t hdr[6] = {};
     f.read(reinterpret_cast<char*>(hdr), sizeof hdr);
-    if (!f || hdr[0] != 0x4C4F4F50 || static_cast<int>(hdr[1]) != shape.width ||
-        static_cast<int>(hdr[2]) != shape.height || static_cast<int>(hdr[3]) != shape.frames)
+    if (!f || hdr[0] != kCacheMagic || hdr[1] != kCacheVersion ||
+        hdr[2] != static_cast<uint32_t>(shape.codec) || static_cast<int>(hdr[3]) != shape.width ||
+        static_cast<int>(hdr[4]) != shape.height || static_cast<int>(hdr[5]) != shape.frames)
         return false;
+    out.codec = shape.codec;
     out.width = shape.width;
     out.height = shape.height;
     out.frames.assign(shape.frames, {});
     for (auto& fr : out.frames) {
         uint32_t len = 0;
         f.read(reinterpret_cast<char*>(&len), sizeof len);
-        if (!f || len == 0 || len > 1024 * 1024)
+        if (!f || len == 0 || len > proto::kMaxVideoData)
             return false;
         fr.resize(len);
         f.read(reinterpret_cast<char*>(fr.data()), len);
         if (!f)
             return false;
     }
-    return true;
+    uint32_t sum = 0;
+    f.read(reinterpret_cast<char*>(&sum), sizeof sum);
+    return f && f.peek() == std::ifstream::traits_type::eof() && sum == loopChecksum(out.frames);
 }
 
 void writeCache(const std::string& path, const EncodedLoop& loop) {
@@ -121,14 +150,20 @@ void writeCache(const std::string& path, const EncodedLoop& loop) {
         std::ofstream f(tmp, std::ios::binary);
         if (!f)
             return;
-        uint32_t hdr[4] = {0x4C4F4F50, static_cast<uint32_t>(loop.width), static_cast<uint32_t>(loop.height),
-                           static_cast<uint32_t>(loop.frames.size())};
+        const uint32_t hdr[6] = {kCacheMagic,
+                                 kCacheVersion,
+                                 static_cast<uint32_t>(loop.codec),
+                                 static_cast<uint32_t>(loop.width),
+                                 static_cast<uint32_t>(loop.height),
+                                 static_cast<uint32_t>(loop.frames.size())};
         f.write(reinterpret_cast<const char*>(hdr), sizeof hdr);
         for (const auto& fr : loop.frames) {
             uint32_t len = static_cast<uint32_t>(fr.size());
             f.write(reinterpret_cast<const char*>(&len), sizeof len);
             f.write(reinterpret_cast<const char*>(fr.data()), len);
         }
+        const uint32_t sum = loopChecksum(loop.frames);
+        f.write(reinterpret_cast<const char*>(&sum), sizeof sum);
         if (!f) {
             f.close();
             std::remove(tmp.c_str());
@@ -144,35 +179,78 @@ void mkdirs(const std::string& dir) {
             mkdir(dir.substr(0, i).c_str(), 0755);
 }
 
-bool encodeLoop(const LoopSpec& shape, EncodedLoop& out, std::string& error) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+// Opens the encoder of the loop's codec. H.264 is libx264's main profile without B-frames (the
+// recorders send for low latency, so a decoder never holds a picture back) and tuned for speed:
+// sixteen D1 loops must encode in seconds on a small machine. Scene cuts are off so the loop keeps
+// its single key frame, whatever the picture does.
+AVCodecContext* openEncoder(const LoopSpec& shape, std::string& error) {
+    const bool h264 = shape.codec == proto::Codec::H264;
+    const AVCodec* codec =
+        h264 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) {
-        error = "libavcodec has no MPEG-4 encoder";
-        return false;
+        error = h264 ? "libavcodec has no libx264 encoder" : "libavcodec has no MPEG-4 encoder";
+        return nullptr;
     }
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    if (!ctx) {
+        error = "out of memory";
+        return nullptr;
+    }
+    ctx->width = shape.width;
+    ctx->height = shape.height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, 25};
+    ctx->framerate = AVRational{25, 1};
+    ctx->gop_size = shape.frames; // one key frame at the start of the loop
+    ctx->max_b_frames = 0;
+    ctx->thread_count = 1; // the recorder encodes two loops at a time already
+    AVDictionary* opts = nullptr;
+    if (h264) {
+        ctx->keyint_min = shape.frames;
+        // A full-height picture is two fields of an interlaced camera: coded as such (MBAFF, top
+        // field first), as the recorders code D1. x264 has no weighted prediction for it.
+        const bool interlaced = shape.height == 480 || shape.height == 576;
+        if (interlaced) {
+            ctx->flags |= AV_CODEC_FLAG_INTERLACED_DCT;
+            ctx->field_order = AV_FIELD_TT;
+        }
+        av_dict_set(&opts, "preset", "veryfast", 0);
+        av_dict_set(&opts, "tune", "zerolatency", 0);
+        av_dict_set(&opts, "profile", "main", 0);
+        av_dict_set(&opts, "crf", "20", 0);
+        av_dict_set(&opts, "x264-params",
+                    interlaced ? "scenecut=0:bframes=0:weightp=0" : "scenecut=0:bframes=0", 0);
+    } else {
+        ctx->bit_rate = static_cast<int64_t>(shape.width) * shape.height * 2;
+    }
+    const int rc = avcodec_open2(ctx, codec, &opts);
+    av_dict_free(&opts);
+    if (rc != 0) {
+        error = h264 ? "cannot open the H.264 encoder" : "cannot open the MPEG-4 encoder";
+        avcodec_free_context(&ctx);
+    }
+    return ctx;
+}
+
+bool encodeLoop(const LoopSpec& shape, EncodedLoop& out, std::string& error) {
+    // libx264 reports every encoder it opens at the info level: sixteen reports a start-up say
+    // nothing to the operator. A level the program chose itself is left alone.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() == AV_LOG_INFO)
+            av_log_set_level(AV_LOG_WARNING);
+    });
+    AVCodecContext* ctx = openEncoder(shape, error);
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     bool ok = ctx && frame && pkt;
-    if (ok) {
-        ctx->width = shape.width;
-        ctx->height = shape.height;
-        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-        ctx->time_base = AVRational{1, 25};
-        ctx->gop_size = shape.frames; // one key frame at the start of the loop
-        ctx->max_b_frames = 0;
-        ctx->bit_rate = static_cast<int64_t>(shape.width) * shape.height * 2;
-        ctx->thread_count = 1;
-        ok = avcodec_open2(ctx, codec, nullptr) == 0;
-        if (!ok)
-            error = "cannot open the MPEG-4 encoder";
-    }
     if (ok) {
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = shape.width;
         frame->height = shape.height;
         ok = av_frame_get_buffer(frame, 0) == 0;
     }
+    out.codec = shape.codec;
     out.width = shape.width;
     out.height = shape.height;
     out.frames.clear();

@@ -278,7 +278,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
             return false;
         if (si.streamId != acceptStream_.load())
             return true;
-        decoderReady_[si.camera] = decoders_[si.camera].configure(si.codec);
+        decoderReady_[si.camera] = decoders_[si.camera].configure(si.codec, si.extradata);
         decoderStream_[si.camera] = si.streamId;
         if (!decoderReady_[si.camera]) {
             ++decodeErrors_;

@@ -1,11 +1,13 @@
 #include "VideoDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 namespace qvdvr {
@@ -20,7 +22,7 @@ void VideoDecoder::close() {
     avcodec_free_context(&ctx_);
 }
 
-bool VideoDecoder::configure(ubo::proto::Codec codec) {
+bool VideoDecoder::configure(ubo::proto::Codec codec, std::span<const uint8_t> extradata) {
     // A damaged frame is reported as a stream error; libavcodec's own complaints would only
     // clutter the host program's stderr. A level the host chose itself is left alone.
     static std::once_flag quiet;
@@ -28,7 +30,8 @@ bool VideoDecoder::configure(ubo::proto::Codec codec) {
         if (av_log_get_level() == AV_LOG_INFO)
             av_log_set_level(AV_LOG_FATAL);
     });
-    if (ctx_ && codec == codec_) {
+    if (ctx_ && codec == codec_ &&
+        std::equal(extradata.begin(), extradata.end(), extradata_.begin(), extradata_.end())) {
         avcodec_flush_buffers(ctx_);
         return true;
     }
@@ -45,11 +48,22 @@ bool VideoDecoder::configure(ubo::proto::Codec codec) {
         return false;
     }
     ctx_->thread_count = 1; // sixteen decoders per connection: threads would only contend
+    if (!extradata.empty()) {
+        // libavcodec owns and frees it with the context, and may read a little past its end.
+        ctx_->extradata = static_cast<uint8_t*>(av_mallocz(extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!ctx_->extradata) {
+            close();
+            return false;
+        }
+        std::memcpy(ctx_->extradata, extradata.data(), extradata.size());
+        ctx_->extradata_size = static_cast<int>(extradata.size());
+    }
     if (avcodec_open2(ctx_, c, nullptr) != 0) {
         close();
         return false;
     }
     codec_ = codec;
+    extradata_.assign(extradata.begin(), extradata.end());
     return true;
 }
 

@@ -21,8 +21,11 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // Opens (or keeps, flushed) a decoder for this codec; false when libavcodec cannot.
-    bool configure(ubo::proto::Codec codec);
+    // Opens (or keeps, flushed) a decoder for this codec; false when libavcodec cannot. extradata
+    // is what the stream info carries ahead of the frames (H.264 parameter sets, an MPEG-4 VOL
+    // header), empty when the frames carry their own in-band; different extradata opens the decoder
+    // anew so no parameter set of an earlier stream lingers.
+    bool configure(ubo::proto::Codec codec, std::span<const uint8_t> extradata = {});
     bool ready() const { return ctx_ != nullptr; }
 
     // Decodes one packet. On a picture, `picture()` holds it until the next call. Returns
@@ -41,6 +44,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* pkt_ = nullptr;
     ubo::proto::Codec codec_ = ubo::proto::Codec::Mpeg4;
+    std::vector<uint8_t> extradata_; // as given to the open decoder
     std::vector<uint8_t> padded_;
 };
 

@@ -76,8 +76,10 @@ TEST_F(RecorderTest, StalledStreamIsAStreamError) {
     EXPECT_EQ(notes.posts().front().lParam, h);
 }
 
-TEST_F(RecorderTest, DamagedFramesAreAStreamError) {
-    startRecorder();
+class DamagedFramesTest : public RecorderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedFramesTest, AreAStreamError) {
+    startRecorder({"--codec", GetParam()});
     int h = open();
     ASSERT_GE(h, 0);
     ASSERT_EQ(dvrPlayLiveStream(h, 0xFFFF, 0xFFFF, 0), DVR_OK);
@@ -91,6 +93,9 @@ TEST_F(RecorderTest, DamagedFramesAreAStreamError) {
     _sDVR_FRAME_HEADER hdr{};
     EXPECT_EQ(nextFrame(h, hdr, buf), DVR_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DamagedFramesTest, ::testing::Values("mpeg4", "h264"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(RecorderTest, RefusedStreamsReturnTheRecordersCode) {
     startRecorder();

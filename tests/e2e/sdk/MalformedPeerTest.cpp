@@ -3,7 +3,6 @@
 
 #include "SdkTestSupport.h"
 
-#include "ubo/protocol/Auth.h"
 #include "ubo/protocol/Messages.h"
 #include "ubo/protocol/Socket.h"
 
@@ -18,30 +17,6 @@ using namespace sdktest;
 namespace proto = ubo::proto;
 
 namespace {
-
-// Reads one message; false on timeout, close or framing error.
-bool readMessage(int fd, proto::MessageReader& r, uint16_t& type, std::vector<uint8_t>& payload,
-                 int timeoutMs = 5000) {
-    for (;;) {
-        std::span<const uint8_t> p;
-        auto s = r.next(type, p);
-        if (s == proto::MessageReader::Status::Message) {
-            payload.assign(p.begin(), p.end());
-            return true;
-        }
-        if (s != proto::MessageReader::Status::NeedMore || proto::waitReadable(fd, timeoutMs) != 1)
-            return false;
-        auto w = r.writable();
-        ssize_t n = ::recv(fd, w.data(), w.size(), 0);
-        if (n <= 0)
-            return false;
-        r.commit(static_cast<size_t>(n));
-    }
-}
-
-void sendBytes(int fd, const std::vector<uint8_t>& b) {
-    proto::sendAll(fd, b.data(), b.size());
-}
 
 // A recorder that logs anyone in (one camera) and then runs a script.
 class FakeRecorder {
@@ -211,26 +186,11 @@ TEST(MalformedPeer, ReplyOutOfRangeIsAProtocolError) {
 
 TEST_F(RecorderTest, RecorderRefusesUnknownClientMessagesAndDropsMalformedOnes) {
     startRecorder();
-    int fd = -1;
-    proto::ConnectError ce;
-    fd = proto::connectTcp("127.0.0.1", recorder.port(), 5000, ce);
-    ASSERT_GE(fd, 0);
     proto::MessageReader r;
+    const int fd = rawLogin(recorder.port(), r);
+    ASSERT_GE(fd, 0);
     uint16_t type;
     std::vector<uint8_t> payload, out;
-    ASSERT_TRUE(readMessage(fd, r, type, payload));
-    proto::ServerHello hello;
-    ASSERT_TRUE(proto::decode(payload, hello));
-    proto::LoginRequest login;
-    login.user = "ADMIN";
-    ASSERT_TRUE(proto::makeNonce(login.clientNonce));
-    login.proof = proto::loginProof("1234", hello.nonce, login.clientNonce, "ADMIN");
-    proto::encode(out, login);
-    sendBytes(fd, out);
-    ASSERT_TRUE(readMessage(fd, r, type, payload));
-    proto::LoginReply reply;
-    ASSERT_TRUE(proto::decode(payload, reply));
-    ASSERT_EQ(reply.result, 0u);
 
     // Unknown type: refused, and the connection still answers.
     out.clear();

@@ -5,63 +5,6 @@
 
 using namespace sdktest;
 
-namespace {
-
-struct Day {
-    int year, month, day;
-};
-
-// A day relative to the recorder's today.
-Day recorderDay(int h, int daysBack) {
-    int64_t utc = 0;
-    int32_t zone[2] = {};
-    EXPECT_EQ(dvrGetCurrentTime(h, &utc), DVR_OK);
-    EXPECT_EQ(dvrGetTimezone(h, zone), DVR_OK);
-    qvXTime t;
-    t.setTimezone(zone[0], zone[1]);
-    t.setTime(utc - daysBack * 86400LL);
-    return {t.getYear(), t.getMonth(), t.getDay()};
-}
-
-_sDVR_DTIME at(const Day& d, int hour, int minute, int second) {
-    return qvXTime::makeDTime(d.year, d.month, d.day, hour, minute, second, 540, 0);
-}
-
-// Every log entry of a day of the given kinds, read in calls of 100 as the client does.
-std::vector<_sDVR_LOG_ENTRY> readDay(int h, const Day& d, unsigned kinds, int* calls = nullptr) {
-    std::vector<_sDVR_LOG_ENTRY> all;
-    _sDVR_DTIME from = at(d, 0, 0, 0);
-    const _sDVR_DTIME to = at(d, 23, 59, 59);
-    for (int n = 0; n < 1000; ++n) {
-        _sDVR_LOG_BUFFER* buf = nullptr;
-        EXPECT_EQ(dvrGetLog(h, &from, &to, kinds, 1, &buf, 100), DVR_OK);
-        if (!buf)
-            break;
-        if (calls)
-            ++*calls;
-        const int count = buf->count;
-        all.insert(all.end(), buf->entries, buf->entries + count);
-        if (count == 100)
-            from = buf->entries[99].time;
-        EXPECT_EQ(dvrFreeMemory(buf), DVR_OK);
-        if (count != 100)
-            break;
-    }
-    return all;
-}
-
-// Recorded quarter hours per camera, from the day's kind-16 entries (as the day map reads them).
-std::vector<std::set<int>> dayMap(int h, const Day& d) {
-    std::vector<std::set<int>> map(16);
-    for (const auto& e : readDay(h, d, 16)) {
-        const int slot = e.time.hour * 4 + e.time.minute / 15;
-        map[e.camera & 15].insert(slot);
-    }
-    return map;
-}
-
-} // namespace
-
 TEST_F(RecorderTest, LiveStreamOfAllCamerasAndOfOne) {
     startRecorder();
     int h = open();

@@ -79,6 +79,51 @@ TEST(RecorderConfig, FileThenFlagsWithAccountsReplacingTheDefault) {
     std::remove(path.c_str());
 }
 
+TEST(RecorderConfig, CodecIsTheRecordersUnlessTheCameraNamesItsOwn) {
+    using ubo::proto::Codec;
+    struct Case {
+        const char* name;
+        std::string file; // configuration file text; empty: none
+        std::vector<std::string> args;
+        std::vector<std::pair<int, Codec>> expect; // camera (1-16) and its codec
+    };
+    const Case cases[] = {
+        {"default", "", {}, {{1, Codec::Mpeg4}, {16, Codec::Mpeg4}}},
+        {"recorder-wide flag", "", {"--codec", "h264"}, {{1, Codec::H264}, {16, Codec::H264}}},
+        {"recorder-wide in the file", "codec = H264\n", {}, {{1, Codec::H264}, {9, Codec::H264}}},
+        {"one camera by flag", "", {"--camera.3.codec", "h264"}, {{2, Codec::Mpeg4}, {3, Codec::H264}}},
+        {"mixed in the file",
+         "codec = h264\ncamera.2.codec = mpeg4\ncamera.16.codec = mpeg4\n",
+         {},
+         {{1, Codec::H264}, {2, Codec::Mpeg4}, {3, Codec::H264}, {16, Codec::Mpeg4}}},
+        // A camera's own choice stands whether the recorder's comes before or after it.
+        {"camera's codec outlives a later recorder-wide flag",
+         "camera.4.codec = mpeg4\n",
+         {"--codec", "h264"},
+         {{4, Codec::Mpeg4}, {5, Codec::H264}}},
+        {"flag overrides the file for one camera",
+         "codec = h264\ncamera.7.codec = mpeg4\n",
+         {"--camera.7.codec=h264"},
+         {{7, Codec::H264}, {8, Codec::H264}}},
+    };
+    const std::string path = testing::TempDir() + "recorder-codec-test.cfg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        if (!c.file.empty()) {
+            std::ofstream(path) << c.file;
+            args.insert(args.begin(), {"--config", path});
+        }
+        RecorderConfig cfg;
+        std::string error;
+        ASSERT_EQ(parse(args, cfg, error), ArgsResult::Run) << error;
+        ASSERT_TRUE(validate(cfg, error)) << error;
+        for (const auto& [camera, codec] : c.expect)
+            EXPECT_EQ(cfg.codecOf(camera - 1), codec) << "camera " << camera;
+    }
+    std::remove(path.c_str());
+}
+
 TEST(RecorderConfig, BadValuesAreNamed) {
     struct Case {
         std::vector<std::string> args;
@@ -93,6 +138,9 @@ TEST(RecorderConfig, BadValuesAreNamed) {
         {{"--camera.17.title", "x"}, "camera.1 to camera.16"},
         {{"--port", "70000"}, "port"},
         {{"--timezone", "1000 0"}, "timezone"},
+        {{"--codec", "h265"}, "bad value for codec: \"h265\" (mpeg4 or h264)"},
+        {{"--camera.2.codec", "mpeg2"}, "bad value for camera.2.codec"},
+        {{"--camera.2.codec", ""}, "mpeg4 or h264"},
     };
     for (const Case& c : cases) {
         RecorderConfig cfg;

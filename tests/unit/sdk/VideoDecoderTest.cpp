@@ -1,13 +1,17 @@
 #include "VideoDecoder.h"
 #include "qvdvrsdk.h"
+#include "ubo/recorder/SyntheticVideo.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 using qvdvr::VideoDecoder;
+using ubo::proto::Codec;
 
 namespace {
 
@@ -27,7 +31,105 @@ AVFrame* labelledPicture(int w, int h) {
     return f;
 }
 
+ubo::recorder::LoopSpec loopShape(Codec codec, int width, int height) {
+    ubo::recorder::LoopSpec s;
+    s.camera = 5;
+    s.title = "Yard";
+    s.width = width;
+    s.height = height;
+    s.frames = 8;
+    s.codec = codec;
+    return s;
+}
+
+ubo::recorder::EncodedLoop encodedLoop(const ubo::recorder::LoopSpec& shape) {
+    ubo::recorder::EncodedLoop loop;
+    std::string error;
+    EXPECT_TRUE(ubo::recorder::loadOrEncodeLoop(shape, "", loop, error)) << error;
+    return loop;
+}
+
+// Mean absolute luma difference between a decoded picture and the one the camera drew.
+double lumaDifference(const AVFrame* f, const ubo::recorder::LoopSpec& shape, int index) {
+    const int w = shape.width, h = shape.height;
+    std::vector<uint8_t> drawn(static_cast<size_t>(w) * h * 3 / 2);
+    ubo::recorder::renderFrame(shape, index, drawn.data(), w, drawn.data() + w * h,
+                               drawn.data() + w * h * 5 / 4, w / 2);
+    long sum = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            sum += std::abs(int(f->data[0][r * f->linesize[0] + c]) - int(drawn[r * w + c]));
+    return static_cast<double>(sum) / (w * h);
+}
+
+// Splits a key frame into the headers before its first picture (H.264 parameter sets and SEI, or
+// MPEG-4's VOS/VO/VOL) and the picture itself, as a recorder that sends its headers with the stream
+// info would.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> splitHeaders(Codec codec,
+                                                                   const std::vector<uint8_t>& key) {
+    for (size_t i = 0; i + 3 < key.size(); ++i) {
+        if (key[i] != 0 || key[i + 1] != 0 || key[i + 2] != 1)
+            continue;
+        const bool picture = codec == Codec::H264 ? (key[i + 3] & 0x1F) == 5 : key[i + 3] == 0xB6;
+        if (picture) {
+            const size_t at = codec == Codec::H264 && i > 0 && key[i - 1] == 0 ? i - 1 : i;
+            return {{key.begin(), key.begin() + static_cast<ptrdiff_t>(at)},
+                    {key.begin() + static_cast<ptrdiff_t>(at), key.end()}};
+        }
+    }
+    ADD_FAILURE() << "no picture in the key frame";
+    return {};
+}
+
 } // namespace
+
+// Streams as the recorder sends them: each packet gives its picture at once (nothing held back for
+// reordering), whichever codec the camera's last stream had.
+TEST(VideoDecoder, EachStreamDecodesFrameByFrameWhateverCodecCameBefore) {
+    struct Step {
+        Codec codec;
+        int width, height;
+    };
+    const Step steps[] = {
+        {Codec::H264, 704, 576}, {Codec::Mpeg4, 704, 576}, {Codec::H264, 352, 288},
+        {Codec::H264, 704, 480}, {Codec::Mpeg4, 352, 240},
+    };
+    VideoDecoder d;
+    for (const Step& s : steps) {
+        const auto shape = loopShape(s.codec, s.width, s.height);
+        SCOPED_TRACE(std::string(s.codec == Codec::H264 ? "h264 " : "mpeg4 ") + std::to_string(s.width) +
+                     "x" + std::to_string(s.height));
+        const auto loop = encodedLoop(shape);
+        ASSERT_TRUE(d.configure(s.codec));
+        for (size_t i = 0; i < loop.frames.size(); ++i) {
+            ASSERT_EQ(d.decode(loop.frames[i]), 1) << "frame " << i;
+            EXPECT_EQ(d.picture()->width, s.width);
+            EXPECT_EQ(d.picture()->height, s.height);
+            EXPECT_LT(lumaDifference(d.picture(), shape, static_cast<int>(i)), 1.0) << "frame " << i;
+        }
+    }
+}
+
+TEST(VideoDecoder, HeadersMayComeWithTheStreamInfoInsteadOfTheKeyFrame) {
+    for (Codec codec : {Codec::H264, Codec::Mpeg4}) {
+        SCOPED_TRACE(codec == Codec::H264 ? "h264" : "mpeg4");
+        const auto shape = loopShape(codec, 704, 576);
+        auto loop = encodedLoop(shape);
+        auto [headers, picture] = splitHeaders(codec, loop.frames[0]);
+        ASSERT_FALSE(headers.empty());
+        loop.frames[0] = picture;
+
+        VideoDecoder d;
+        ASSERT_TRUE(d.configure(codec, headers));
+        for (size_t i = 0; i < loop.frames.size(); ++i) {
+            ASSERT_EQ(d.decode(loop.frames[i]), 1) << "frame " << i;
+            EXPECT_LT(lumaDifference(d.picture(), shape, static_cast<int>(i)), 1.0) << "frame " << i;
+        }
+        // A later stream without them starts from nothing: the headers of the last one are gone.
+        ASSERT_TRUE(d.configure(codec));
+        EXPECT_NE(d.decode(loop.frames[0]), 1);
+    }
+}
 
 TEST(VideoDecoder, FullHeightPicturesGetTheirFieldsStacked) {
     struct Case {

@@ -3,7 +3,10 @@
 // make a 16-camera PAL "Ubo Server" with one account "ADMIN" / "1234" in group 1; a configuration
 // file and the command line override them (the command line last).
 
+#include "ubo/protocol/Messages.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ struct CameraConfig {
     bool covert = false;
     int width = 0; // 0: the standard's smallest size
     int height = 0;
+    std::optional<proto::Codec> codec; // unset: the recorder's
 };
 
 struct RecorderConfig {
@@ -30,6 +34,7 @@ struct RecorderConfig {
     bool zoneGiven = false; // else the host's current offset
     int zoneA = 0;
     int zoneB = 0;
+    proto::Codec codec = proto::Codec::Mpeg4; // every camera's that names none of its own
     std::array<CameraConfig, 16> cameras;
     int maxClients = 4;
     int historyDays = 7;
@@ -45,7 +50,11 @@ struct RecorderConfig {
     int frameBudget() const { return pal ? 100 : 120; } // frames a second across one stream
     int cameraRate() const { return pal ? 25 : 30; }    // at most, per camera
     void frameSize(int camera, int& width, int& height) const;
+    proto::Codec codecOf(int camera) const { return cameras[camera].codec.value_or(codec); }
 };
+
+// The names settings give the codecs: "mpeg4" and "h264".
+const char* codecName(proto::Codec codec);
 
 // Applies a configuration file of "key = value" lines ('#' starts a comment).
 bool applyConfigFile(const std::string& path, RecorderConfig& cfg, std::string& error);

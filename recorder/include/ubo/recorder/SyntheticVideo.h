@@ -1,7 +1,11 @@
 #pragma once
 // Pre-encoded picture loops for the synthetic cameras. Encoding 16 cameras live does not fit a small
-// machine, so each camera's loop is encoded once (MPEG-4 Part 2 through libavcodec) and cached on
-// disk; a stream replays it. A loop starts with its only key frame, so every stream starts clean.
+// machine, so each camera's loop is encoded once (MPEG-4 Part 2, or H.264 main profile through
+// libx264, both by libavcodec) and cached on disk; a stream replays it. A loop starts with its only
+// key frame, so every stream starts clean; an H.264 key frame carries its parameter sets in-band
+// (Annex B), as the recorders of this family send them.
+
+#include "ubo/protocol/Messages.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +14,7 @@
 namespace ubo::recorder {
 
 struct EncodedLoop {
+    proto::Codec codec = proto::Codec::Mpeg4;
     int width = 0;
     int height = 0;
     std::vector<std::vector<uint8_t>> frames; // frame 0 is the key frame
@@ -21,6 +26,7 @@ struct LoopSpec {
     int width = 352;
     int height = 288;
     int frames = 24;
+    proto::Codec codec = proto::Codec::Mpeg4;
 };
 
 // Draws frame `index` of a camera's loop into planar 4:2:0 planes (exposed for tests).
