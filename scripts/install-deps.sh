@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks (ffmpeg is the live benchmarks' yardstick; perf profiles them)
   libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg linux-perf
   xvfb xauth x11-utils xdotool imagemagick
+  # the accessibility bus (AT-SPI) and a reader of it, for the demo and the end-to-end tests
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

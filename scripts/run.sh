@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything, starts two ubo-recorders on loopback, lists them in the client's
-# Configuration (passwords in the keyring, never in the file) and starts the client. Without a
-# display it starts a virtual one (Xvfb), saves a screenshot of the window to
-# screenshots/ubo-remote.png once it is up, and keeps running until Ctrl+C.
+# Configuration (passwords in the keyring, never in the file) and starts the client, reachable by
+# screen readers and UI automation over AT-SPI. Without a display it starts a virtual one (Xvfb),
+# saves a screenshot of the window to screenshots/ubo-remote.png and its accessibility tree to
+# screenshots/ubo-remote-atspi.txt once it is up, and keeps running until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -40,7 +41,9 @@ has_secrets() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListActivatableNames \
     2>/dev/null | grep -q org.freedesktop.secrets
 }
+own_bus=0
 if ! has_secrets; then
+  own_bus=1
   demo=$(pwd)/build/demo
   mkdir -p "$demo/keyring-data" "$demo/runtime"
   chmod 700 "$demo/runtime"
@@ -51,6 +54,40 @@ if ! has_secrets; then
   printf 'ubo-remote-demo' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   echo "No desktop keyring found: using a private one for this run."
 fi
+
+# Screen readers and UI automation read the window through AT-SPI, on the accessibility bus that
+# at-spi-bus-launcher (name org.a11y.Bus on the session bus) hands out. A desktop session runs one;
+# a session bus of our own gets one here, with accessibility on, as on a desktop whose screen
+# reader is on. It is given the display only when that display is ours: it may publish its
+# address on the display's root window, and a desktop's own must stay there.
+a11y_launcher=/usr/libexec/at-spi-bus-launcher
+has_name() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+if ! has_name org.a11y.Bus; then
+  if [ "$own_bus" = 0 ]; then
+    # Someone else's session bus: let it start its own launcher, as a desktop does.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || true
+  fi
+  if ! has_name org.a11y.Bus; then
+    if [ "$headless" = 1 ]; then
+      "$a11y_launcher" --launch-immediately --a11y=1 >build/demo-a11y-bus.log 2>&1 &
+    else
+      env -u DISPLAY "$a11y_launcher" --launch-immediately --a11y=1 >build/demo-a11y-bus.log 2>&1 &
+    fi
+    pids+=($!)
+    for _ in $(seq 100); do has_name org.a11y.Bus && break; sleep 0.1; done
+  fi
+fi
+if ! has_name org.a11y.Bus; then
+  echo "No accessibility bus could be started: screen readers will not reach the client." >&2
+fi
+# Qt 6.4 looks at the accessibility switch (org.a11y.Status) only once, when it finds the bus
+# launcher, and ignores later changes: a screen reader or an inspector started after the client
+# would find nothing. This makes the client join the accessibility bus whatever the switch says.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+atspi_reader="DISPLAY=$DISPLAY DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' /usr/bin/python3 scripts/atspi-tree.py"
 
 # Two recorders on loopback: a 16-camera one and a 4-camera one.
 build/bin/ubo-recorder --port 7016 --name "Ubo Server 16" >build/demo-recorder-16.log 2>&1 &
@@ -81,6 +118,12 @@ if [ "$headless" = 1 ]; then
   sleep 1
   import -window root screenshots/ubo-remote.png
   echo "Screenshot of the window: screenshots/ubo-remote.png (taken again with: DISPLAY=$DISPLAY import -window root shot.png)"
-  echo "Press Ctrl+C to stop."
+  if eval "$atspi_reader --pid $client --wait 20" >screenshots/ubo-remote-atspi.txt; then
+    echo "The window as screen readers read it (AT-SPI): screenshots/ubo-remote-atspi.txt"
+  else
+    echo "The client could not be read over AT-SPI." >&2
+  fi
 fi
+echo "Read the window over AT-SPI with: $atspi_reader"
+if [ "$headless" = 1 ]; then echo "Press Ctrl+C to stop."; fi
 wait "$client"

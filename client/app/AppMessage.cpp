@@ -21,3 +21,10 @@ QEvent::Type AppMessage::EventType() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
+
+QueuedCall::QueuedCall(std::function<void()> call) : QEvent(EventType()), m_call(std::move(call)) {}
+
+QEvent::Type QueuedCall::EventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,19 @@ public:
 template <class T, class... Args> std::unique_ptr<MessagePayload> MakePayload(Args&&... args) {
     return std::make_unique<PayloadOf<T>>(std::forward<Args>(args)...);
 }
+
+// A call queued to a receiver's thread (PostCall), run by the receiver's message map. Our own
+// event rather than Qt's queued invocation, so the hand-over can be announced to the race
+// detector like a message's.
+class QueuedCall final : public QEvent {
+public:
+    explicit QueuedCall(std::function<void()> call);
+    static QEvent::Type EventType();
+    void Run() { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
 
 // One posted message of the client's catalogue: its number and its two parameters. lParam may
 // carry the address of a longer-lived buffer (the shared frame packet, a point kept in the

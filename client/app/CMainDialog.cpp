@@ -98,9 +98,12 @@ void CMainDialog::InstallMessageMap() {
 }
 
 bool CMainDialog::event(QEvent* e) {
+    // The map first: it announces a posted event's hand-over before anything reads the event.
+    if (m_messages.Dispatch(e, *this))
+        return true;
     if (e->type() == QEvent::WindowActivate)
         PostDisplayRedraw();
-    return m_messages.Dispatch(e, *this) || QWidget::event(e);
+    return QWidget::event(e);
 }
 
 void CMainDialog::LoadConfiguration() {

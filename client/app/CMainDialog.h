@@ -4,6 +4,7 @@
 #include "app/SharedState.h"
 #include "connection/IConnectionHost.h"
 #include "connection/SearchPlayRequest.h"
+#include "controls/WaitCursor.h"
 #include "dialogs/TemplateBuilder.h"
 #include "settings/LocalSettings.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CConnectionManager;
 class CDialogLoginProgress;
@@ -65,10 +67,10 @@ public:
     // The speed slider's value label.
     QString SpeedText() const;
 
-    // The recorder library's clock and time zone calls, replaceable in tests without a recorder.
+    // The recorder's clock, which the active recorder's connection thread reads; tests without a
+    // recorder answer in its place (the answer still arrives later, as the thread's would).
     using RecorderClock = std::function<int(int handle, _sDVR_DTIME* now)>;
-    using RecorderZone = std::function<int(int handle, std::int32_t zone[2])>;
-    void SetRecorderClockForTests(RecorderClock clock, RecorderZone zone);
+    void SetRecorderClockForTests(RecorderClock clock);
     void SetHelpOpenerForTests(std::function<bool(const QUrl&)> opener);
 
     // Closes every connection, ends the worker threads and closes the window.
@@ -153,7 +155,14 @@ private:
     void ApplyIdle();
     void ApplyLive(ViewMode previous);
     void ApplyFullScreen();
-    bool ApplySearch();
+    void ApplySearch();
+    void FinishSearch(int clockResult, const _sDVR_DTIME& now);
+    // The common end of every mode change.
+    void EndMode();
+    // Asks the active recorder for its clock; `reply` runs on this thread with the answer, unless
+    // a newer question was asked meanwhile. The wait cursor shows until then.
+    using ClockReply = std::function<void(int result, const _sDVR_DTIME& now)>;
+    void ReadActiveClock(ClockReply reply);
     void ApplyRemoteSetup();
     void ApplyLocalSetup();
     void RestoreWindowLayout();
@@ -169,7 +178,6 @@ private:
     void SetSearchMinute(int minute);
     void OnHelpIndex();
     CServer* ActiveServer() const;
-    int ActiveHandle() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
 
     // Commands.
@@ -250,7 +258,14 @@ private:
     QTimer m_redraw; // timer 1002: redraws the stored search pictures
 
     SearchPlayRequest m_playRequest{};
-    RecorderClock m_recorderClock = &dvrGetCurrentDTime;
-    RecorderZone m_recorderZone = &dvrGetTimezone;
+    RecorderClock m_recorderClock; // tests only
+    unsigned m_clockRequest = 0;
+    std::optional<WaitCursor> m_clockWait;
+    // The active recorder's zone pair as its clock last gave it.
+    std::array<std::int32_t, 2> m_searchZone{0, 0};
+    // Where playback heads (1 forward, 0 reverse, -1 after a pause) and the minute of the day the
+    // picker last followed a frame to, -1 for none.
+    int m_playDirection = -1;
+    int m_lastPlaybackMinute = -1;
     std::function<bool(const QUrl&)> m_helpOpener = &QDesktopServices::openUrl;
 };

@@ -52,9 +52,9 @@ void CMainDialog::PostDisplayRedraw() {
         PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
         break;
     case ViewMode::Search:
-        if (m_state.playbackState.load() == 0)
+        if (m_state.playbackState.load() == PlaybackState::Stopped)
             PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
-        else if (m_state.playbackState.load() == 2)
+        else if (m_state.playbackState.load() == PlaybackState::Paused)
             PostToDisplay(WM_DISPLAY_REDRAW_PAUSED, 0, 0);
         break;
     default:

@@ -34,7 +34,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -52,22 +52,12 @@ constexpr int kRecorderControls[] = {IDC_LIVE_MODE,      IDC_SEARCH_MODE,       
 constexpr int kSearchOnlyTools[] = {IDC_PLAYBACK_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED, IDC_SEARCH_TIME};
 // Controls inside the tools group that act in Live only.
 constexpr int kLiveOnlyTools[] = {IDC_DIVISION9, IDC_DIVISION16, IDC_FULLSCREEN};
-// Mode changes let the recorder's threads and the display settle before the next step.
-constexpr int kSettleMs = 100;
-constexpr int kLogViewerCloseMs = 200;
 constexpr int kPausedRedrawMs = 100;
+constexpr int kLeaveFullScreenMs = 200;
 
 QWidget* FindLogViewer() {
     return FindTopLevelWindow(QStringLiteral("Log Viewer"));
 }
-
-// Restores the cursor however the mode change ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool IsCameraCount(int n) {
     return n == 4 || n == 8 || n == 16;
@@ -97,10 +87,8 @@ bool CMainDialog::SwitchMode(ViewMode mode) {
         return false;
     // Leaving setup gives the recorder's setup lock back. The recorder library has no release call
     // yet; the lock ends with the connection.
-    if (FindLogViewer()) {
+    if (FindLogViewer())
         PostToWindow(this, WM_LOG_VIEWER_CLOSE);
-        QThread::msleep(kLogViewerCloseMs);
-    }
     if (CheckModeChange(current, mode, m_state.searchPlaying.load() != 0) == SwitchVerdict::PlaybackRunning) {
         CMessageBox::Show(this, ClientStrings::Load(IDS_STOP_PLAYBACK_FIRST),
                           QStringLiteral("Switch Mode Warning"), QMessageBox::Ok, QMessageBox::Warning);
@@ -110,7 +98,6 @@ bool CMainDialog::SwitchMode(ViewMode mode) {
     }
     m_state.SetPreviousMode(current);
     m_state.SetMode(mode);
-    QThread::msleep(kSettleMs);
     ApplyMode();
     if (m_videoArea)
         m_videoArea->update();
@@ -125,7 +112,6 @@ void CMainDialog::ApplyMode() {
     {
         WaitCursor wait;
         BeginMode(previous, mode);
-        bool applied = true;
         switch (mode) {
         case ViewMode::Idle:
             ApplyIdle();
@@ -137,8 +123,9 @@ void CMainDialog::ApplyMode() {
             ApplyFullScreen();
             break;
         case ViewMode::Search:
-            applied = ApplySearch();
-            break;
+            // Search goes on when the recorder's clock has been read (FinishSearch).
+            ApplySearch();
+            return;
         case ViewMode::RemoteSetup:
             ApplyRemoteSetup();
             break;
@@ -146,17 +133,18 @@ void CMainDialog::ApplyMode() {
             ApplyLocalSetup();
             break;
         }
-        // A Search that could not read the recorder's clock went back to Live, which ended itself.
-        if (!applied)
-            return;
-        // Common end of every mode.
-        if (m_connectionTabs)
-            m_connectionTabs->setEnabled(m_state.Display() == DisplayMode::Rgb || m_displayAvailable);
-        if (CDialogConnectionControl* panel = ConnectionPanel())
-            panel->Sync();
-        m_menuBar->update();
-        setFocus();
     }
+    EndMode();
+}
+
+void CMainDialog::EndMode() {
+    const ViewMode mode = m_state.Mode();
+    if (m_connectionTabs)
+        m_connectionTabs->setEnabled(m_state.Display() == DisplayMode::Rgb || m_displayAvailable);
+    if (CDialogConnectionControl* panel = ConnectionPanel())
+        panel->Sync();
+    m_menuBar->update();
+    setFocus();
     if (mode == ViewMode::FullScreen)
         m_fullScreenEntered = true;
     if (mode == ViewMode::Idle && m_closing)
@@ -166,7 +154,7 @@ void CMainDialog::ApplyMode() {
 void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     DisableRecorderControls();
     m_redraw.stop();
-    m_state.playbackState = 0;
+    m_state.playbackState = PlaybackState::Stopped;
     SetControlEnabled(IDC_PRINT_SCREEN, false);
     if (QWidget* background = Control(IDC_LEFT_PANEL_BACKGROUND))
         background->show();
@@ -268,28 +256,36 @@ void CMainDialog::RestoreWindowLayout() {
     m_statusBar->raise();
 }
 
-bool CMainDialog::ApplySearch() {
-    RecorderEntry* active = m_state.activeRecorder.load();
+void CMainDialog::ApplySearch() {
     // The live streams stop; the search stream starts with the first play command.
     ForEachConnectedServer([](CServer& server) { PostToThread(&server, WM_STREAM_STOP); });
-    _sDVR_DTIME now{};
-    const int handle = ActiveHandle();
-    const bool clockRead =
-        active && handle >= 0 && m_recorderClock(handle, &now) == DVR_OK && FromDvrTime(now).isValid();
-    if (!clockRead) {
+    // The menu stays busy while the recorder is asked for its clock.
+    RebuildMenu(true);
+    RecorderEntry* asked = m_state.activeRecorder.load();
+    ReadActiveClock([this, asked](int result, const _sDVR_DTIME& now) {
+        if (m_state.Mode() == ViewMode::Search && m_state.activeRecorder.load() == asked)
+            FinishSearch(result, now);
+    });
+}
+
+void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
+    RecorderEntry* active = m_state.activeRecorder.load();
+    if (!active || clockResult != DVR_OK || !FromDvrTime(now).isValid()) {
         LatchModeButton(IDC_LIVE_MODE);
         SwitchMode(ViewMode::Live);
         if (active) {
             m_connections->SetPendingReason(ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
             m_connections->DisconnectEntry(active);
         }
-        return false;
+        return;
     }
+    WaitCursor wait;
+    // The clock carries the recorder's zone pair, which every search request needs.
+    m_searchZone = {now.zoneA, now.zoneB};
     if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
         picker->setDateTime(FromDvrTime(now));
     // WM_SEARCH_ENTERED, which starts the calendar's month check and day load, is posted here
     // once the calendar exists to receive it.
-    RebuildMenu(true);
 
     // Until the time search bar lets the operator choose, playback takes every camera.
     const int cameras = IsCameraCount(active->cameraCount) ? active->cameraCount : 16;
@@ -322,7 +318,33 @@ bool CMainDialog::ApplySearch() {
     // recordings never sends one: the rights apply now, so the way back to Live stays open.
     m_state.rightsApplied = 1;
     ApplyAccountGroup(active->accountGroup);
-    return true;
+    EndMode();
+}
+
+void CMainDialog::ReadActiveClock(ClockReply reply) {
+    ++m_clockRequest;
+    m_clockWait.emplace();
+    // Only the newest question's answer counts; an older one may still be on its way.
+    auto answer = [this, request = m_clockRequest, reply = std::move(reply)](int result,
+                                                                             const _sDVR_DTIME& now) {
+        if (request != m_clockRequest)
+            return;
+        m_clockWait.reset();
+        reply(result, now);
+    };
+    const RecorderEntry* active = m_state.activeRecorder.load();
+    if (m_recorderClock) {
+        const int handle = active ? active->sdkHandle : -1;
+        PostCall(this, [clock = m_recorderClock, handle, answer] {
+            _sDVR_DTIME now{};
+            const int result = clock(handle, &now);
+            answer(result, now);
+        });
+    } else if (CServer* server = ActiveServer()) {
+        server->RequestClock(this, std::move(answer));
+    } else {
+        PostCall(this, [answer] { answer(DVR_ERR_CLOSED, _sDVR_DTIME{}); });
+    }
 }
 
 void CMainDialog::ApplyRemoteSetup() {
@@ -435,25 +457,29 @@ void CMainDialog::OnSearchActiveCommand() {
     RecorderEntry* entry = m_state.selectedRecorder.load();
     if (!entry || !entry->connected)
         return;
-    ForEachConnectedServer([](CServer& server) { server.StopStream(); });
+    ForEachConnectedServer([](CServer& server) { PostToThread(&server, WM_STREAM_STOP); });
     OnActiveCommand();
-    m_state.playbackState = 0;
+    m_state.playbackState = PlaybackState::Stopped;
     const int cameras = IsCameraCount(entry->cameraCount) ? entry->cameraCount : 16;
     const int divisions = cameras == 8 ? 9 : cameras;
     m_state.searchDivisionCount = divisions;
     m_state.searchCameraMask = cameras >= 16 ? 0xFFFFu : ((1u << cameras) - 1u);
     LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
-    _sDVR_DTIME now{};
-    const int handle = ActiveHandle();
-    if (handle >= 0 && m_recorderClock(handle, &now) == DVR_OK && FromDvrTime(now).isValid())
-        if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
-            picker->setDateTime(FromDvrTime(now));
-    // WM_SEARCH_ENTERED follows here with the calendar, as on entering Search.
-    // An 8-camera recorder's grid has a ninth cell that never shows a camera.
-    for (auto& division : m_state.searchDivisions)
-        division.enabled = 0;
-    PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
-    update();
+    ReadActiveClock([this, entry](int result, const _sDVR_DTIME& now) {
+        if (m_state.Mode() != ViewMode::Search || m_state.activeRecorder.load() != entry)
+            return;
+        if (result == DVR_OK && FromDvrTime(now).isValid()) {
+            m_searchZone = {now.zoneA, now.zoneB};
+            if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
+                picker->setDateTime(FromDvrTime(now));
+        }
+        // WM_SEARCH_ENTERED follows here with the calendar, as on entering Search.
+        // An 8-camera recorder's grid has a ninth cell that never shows a camera.
+        for (auto& division : m_state.searchDivisions)
+            division.enabled = 0;
+        PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
+        update();
+    });
 }
 
 void CMainDialog::ReturnToLive() {
@@ -475,8 +501,11 @@ void CMainDialog::LeaveFullScreen() {
 void CMainDialog::OnCancel() {
     if (m_state.Mode() != ViewMode::FullScreen || !m_fullScreenEntered)
         return;
-    QThread::msleep(200);
-    SwitchMode(m_state.PreviousMode());
+    // The key's release lands on the full-screen window, not on the controls coming back.
+    QTimer::singleShot(kLeaveFullScreenMs, this, [this] {
+        if (m_state.Mode() == ViewMode::FullScreen)
+            SwitchMode(m_state.PreviousMode());
+    });
 }
 
 bool CMainDialog::OnModeCommand(int id) {
@@ -521,7 +550,6 @@ bool CMainDialog::OnModeCommand(int id) {
     case IDC_PLAY_LEFT: {
         const int direction = id == IDC_PLAY_RIGHT ? kPlayForward : kPlayReverse;
         PausePlayback();
-        QThread::msleep(kSettleMs);
         if (StartPlayback(direction)) {
             for (int b : kPlaybackButtons)
                 SetLatched(b, b == id);
@@ -615,14 +643,13 @@ void CMainDialog::PausePlayback() {
     const RecorderEntry* active = m_state.activeRecorder.load();
     if (!active)
         return;
-    m_state.playDirection = kPlayPaused;
-    m_state.lastPlaybackMinute = -1;
+    m_playDirection = kPlayPaused;
+    m_lastPlaybackMinute = -1;
     for (int id : kPlaybackButtons)
         SetControlEnabled(id, false);
     for (int id : {IDC_CALENDAR_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED})
         SetControlEnabled(id, false);
-    if (CServer* server = ActiveServer())
-        server->StopStream();
+    PostToThread(ActiveServer(), WM_STREAM_STOP);
     m_state.searchPlaying = 0;
     SetControlEnabled(IDC_CALENDAR_AREA, true);
     SetControlEnabled(IDC_SEARCH_TOOLS_AREA, FindLogViewer() == nullptr);
@@ -633,7 +660,7 @@ void CMainDialog::PausePlayback() {
     SetControlEnabled(IDC_PRINT_SCREEN, oneShown);
     for (int id : kPlaybackButtons)
         SetLatched(id, id == IDC_PLAY_STOP);
-    m_state.playbackState = 2;
+    m_state.playbackState = PlaybackState::Paused;
     for (int id : kPlaybackButtons)
         SetControlEnabled(id, true);
     m_redraw.start(kPausedRedrawMs);
@@ -658,25 +685,21 @@ bool CMainDialog::StartPlayback(int direction) {
                           QMessageBox::Ok, QMessageBox::Information);
         return false;
     }
-    std::int32_t zone[2] = {0, 0};
-    const int handle = ActiveHandle();
-    if (handle >= 0)
-        m_recorderZone(handle, zone);
+    const std::int32_t zone[2] = {m_searchZone[0], m_searchZone[1]};
     const auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME));
     const QDateTime chosen = picker ? picker->dateTime() : QDateTime::currentDateTime();
     const auto* speed = qobject_cast<QSlider*>(Control(IDC_SPEED));
     m_playRequest =
         BuildSearchPlayRequest(chosen, direction, speed ? speed->value() : kSpeedPositionMin, zone, mask);
-    m_state.playDirection = direction;
-    m_state.lastPlaybackMinute = -1;
+    m_playDirection = direction;
+    m_lastPlaybackMinute = -1;
     for (int id : kPlaybackButtons)
         SetControlEnabled(id, false);
-    QThread::msleep(kSettleMs);
     // The thread reads its own copy, so a later request never changes one it has not read yet.
     auto payload = std::make_unique<PayloadOf<SearchPlayRequest>>(m_playRequest);
     const auto address = reinterpret_cast<std::intptr_t>(&payload->value);
     PostToThread(ActiveServer(), WM_SEARCH_PLAY, 0, address, std::move(payload));
-    m_state.playbackState = 1;
+    m_state.playbackState = PlaybackState::Playing;
     for (int id : {IDC_CALENDAR_AREA, IDC_SEARCH_TOOLS_AREA, IDC_SPEED})
         SetControlEnabled(id, false);
     return true;
@@ -693,7 +716,8 @@ void CMainDialog::StartPacingRedraw(int periodMs) {
 }
 
 void CMainDialog::OnPlaybackFrameTime(std::intptr_t packetAddress) {
-    if (m_state.Mode() != ViewMode::Search || m_state.playbackState.load() != 1 || packetAddress == 0)
+    if (m_state.Mode() != ViewMode::Search || m_state.playbackState.load() != PlaybackState::Playing ||
+        packetAddress == 0)
         return;
     // The packet is rewritten by the connection thread under the display's lock; take the time
     // under the same lock.
@@ -711,9 +735,9 @@ void CMainDialog::OnPlaybackFrameTime(std::intptr_t packetAddress) {
     if (!at.isValid())
         return;
     const int minute = at.time().hour() * 60 + at.time().minute();
-    if (!TakesFrameMinute(m_state.playDirection.load(), m_state.lastPlaybackMinute.load(), minute))
+    if (!TakesFrameMinute(m_playDirection, m_lastPlaybackMinute, minute))
         return;
-    m_state.lastPlaybackMinute = minute;
+    m_lastPlaybackMinute = minute;
     if (auto* picker = qobject_cast<QDateTimeEdit*>(Control(IDC_SEARCH_TIME)))
         picker->setDateTime(at);
 }
@@ -743,13 +767,6 @@ CServer* CMainDialog::ActiveServer() const {
     return m_connections->Server(active->slot);
 }
 
-int CMainDialog::ActiveHandle() const {
-    if (const CServer* server = ActiveServer())
-        return server->Handle();
-    const RecorderEntry* active = m_state.activeRecorder.load();
-    return active ? active->sdkHandle : -1;
-}
-
 void CMainDialog::ForEachConnectedServer(const std::function<void(CServer&)>& action) {
     if (!m_connections)
         return;
@@ -762,9 +779,8 @@ void CMainDialog::ForEachConnectedServer(const std::function<void(CServer&)>& ac
     }
 }
 
-void CMainDialog::SetRecorderClockForTests(RecorderClock clock, RecorderZone zone) {
+void CMainDialog::SetRecorderClockForTests(RecorderClock clock) {
     m_recorderClock = std::move(clock);
-    m_recorderZone = std::move(zone);
 }
 
 void CMainDialog::SetHelpOpenerForTests(std::function<bool(const QUrl&)> opener) {

@@ -1,6 +1,7 @@
 #include "app/CMessageThread.h"
 
 #include "app/HappensBefore.h"
+#include "app/MessagePosting.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +30,9 @@ CMessageThread::~CMessageThread() {
 
 void CMessageThread::Stop() {
     if (isRunning()) {
-        quit();
+        // The quit request queues behind what was posted before it, so a last request (a
+        // disconnect, say) still runs; the thread then ends as soon as its handler returns.
+        PostCall(m_receiver.get(), [this] { quit(); });
         wait();
     }
     AnnounceTakeOver(this);

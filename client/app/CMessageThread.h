@@ -17,8 +17,9 @@ public:
     // The object that receives this thread's messages; it lives on the worker thread.
     QObject* Receiver() const { return m_receiver.get(); }
 
-    // Asks the message loop to quit and waits for the thread to end. Messages still queued are
-    // freed unread. Safe to call when the thread never started or has ended.
+    // Asks the message loop to quit once the messages already posted to it are handled, and
+    // waits for the thread to end. Messages posted later are freed unread. Safe to call when the
+    // thread never started or has ended.
     void Stop();
 
 protected:

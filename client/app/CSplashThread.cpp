@@ -24,6 +24,8 @@ CSplashThread::CSplashThread(int bitmapId) : CMessageThread(QStringLiteral("Spla
 
 CSplashThread::~CSplashThread() {
     CloseSplash();
+    // The thread has ended; Stop says so to the race detector before the object goes.
+    Stop();
 }
 
 int CSplashThread::PauseLength(int milliseconds) {
@@ -65,8 +67,7 @@ bool CSplashThread::WaitForThread(int timeoutMs) {
     // Messages from one sender arrive in order, so when this marker is handled every step
     // posted before it has been handed on.
     auto handled = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        Receiver(), [handled] { handled->release(); }, Qt::QueuedConnection);
+    PostCall(Receiver(), [handled] { handled->release(); });
     return handled->tryAcquire(1, timeoutMs);
 }
 
@@ -80,8 +81,7 @@ void CSplashThread::Pump() {
 
 int CSplashThread::CloseSplash() {
     if (isRunning()) {
-        QMetaObject::invokeMethod(
-            Receiver(), [this] { exit(0); }, Qt::QueuedConnection);
+        PostCall(Receiver(), [this] { exit(0); });
         if (!wait(kThreadTimeoutMs))
             Stop();
     }

@@ -27,6 +27,10 @@ QString ClassName(const QObject& receiver) {
 
 bool MessageMap::Dispatch(QEvent* event, const QObject& receiver) const {
     AnnounceTakeOver(event);
+    if (event->type() == QueuedCall::EventType()) {
+        static_cast<QueuedCall*>(event)->Run();
+        return true;
+    }
     if (event->type() != AppMessage::EventType())
         return false;
     auto* message = static_cast<AppMessage*>(event);

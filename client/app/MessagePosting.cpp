@@ -22,3 +22,11 @@ void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam, st
     AnnounceHandOver(message);
     QCoreApplication::postEvent(thread->Receiver(), message);
 }
+
+void PostCall(QObject* context, std::function<void()> call) {
+    if (!context)
+        return;
+    auto* queued = new QueuedCall(std::move(call));
+    AnnounceHandOver(queued);
+    QCoreApplication::postEvent(context, queued);
+}

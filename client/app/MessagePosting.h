@@ -2,6 +2,8 @@
 
 #include "app/AppMessage.h"
 
+#include <functional>
+
 class CMessageThread;
 class QObject;
 
@@ -17,3 +19,8 @@ void PostToWindow(QObject* window, unsigned id, std::uintptr_t wParam = 0, std::
 // To a worker thread's message loop.
 void PostToThread(CMessageThread* thread, unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0,
                   std::unique_ptr<MessagePayload> payload = nullptr);
+
+// A call queued to `context`'s thread, in order with the messages posted to it; for requests and
+// replies that carry more than a message's two parameters (a clock reading, a reply callback).
+// A null context drops the call. The context's message map runs it (MessageMap::Dispatch).
+void PostCall(QObject* context, std::function<void()> call);

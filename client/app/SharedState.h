@@ -23,6 +23,9 @@ enum class ViewMode : std::int32_t {
     LocalSetup = 5,
 };
 
+// Where search playback stands.
+enum class PlaybackState : std::int32_t { Stopped = 0, Playing = 1, Paused = 2 };
+
 enum class DisplayMode : std::int32_t {
     DirectDraw = 0, // the YUV display path
     Rgb = 1,
@@ -129,12 +132,9 @@ public:
     // clears it, the active recorder's connection thread asks for them on its first frame).
     std::atomic<std::uint8_t> rightsApplied{0};
     // Search playback as the main window drives it (user-interface thread writes; the display
-    // thread reads the state for every search frame): 0 stopped, 1 playing, 2 paused; the direction (1
-    // forward, 0 reverse, -1 after a pause); the minute of the day the picker last followed a frame to, -1
-    // for none.
-    std::atomic<std::int32_t> playbackState{0};
-    std::atomic<std::int32_t> playDirection{-1};
-    std::atomic<std::int32_t> lastPlaybackMinute{-1};
+    // thread reads it for every search frame). The direction and the minute the picker follows
+    // are the window's own (CMainDialog), not shared.
+    std::atomic<PlaybackState> playbackState{PlaybackState::Stopped};
     // Cameras chosen on the time bar for playback (time bar writes), and per camera of the active
     // recorder the frames since the last pacing check and whether it fell behind (the active
     // recorder's connection thread writes, the display reads).

@@ -5,6 +5,7 @@
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
 #include "connection/CServer.h"
+#include "connection/ConnectionReports.h"
 #include "connection/ConnectionTexts.h"
 #include "connection/IConnectionHost.h"
 #include "controls/CMessageBox.h"
@@ -30,10 +31,13 @@ CConnectionManager::CConnectionManager(SharedState& state, IConnectionHost& host
     : m_state(state), m_host(host), m_dialogParent(dialogParent) {
     m_messages.On(WM_CONNECT_FAILED, [this](AppMessage& m) { OnConnectFailed(m.WParam(), m.LParam()); });
     m_messages.On(WM_CONNECTION_CHANGED, [this](AppMessage& m) {
-        OnConnectionChanged(m.WParam() == 1, reinterpret_cast<TreeItemHandle>(m.LParam()));
+        OnConnectionChanged(m.WParam() == 1, reinterpret_cast<TreeItemHandle>(m.LParam()),
+                            m.PeekPayload<LoginResult>());
     });
     m_messages.On(WM_DVR_NOTIFY, [this](AppMessage& m) {
-        OnDvrNotify(static_cast<unsigned>(m.WParam()), static_cast<int>(m.LParam()));
+        // Notifications come through the recorder's connection thread, which says whose they are.
+        if (const RecorderNotice* notice = m.PeekPayload<RecorderNotice>())
+            OnDvrNotify(static_cast<unsigned>(m.WParam()), *notice);
     });
     m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) { m_connecting = true; });
     m_messages.On(WM_LOGIN_PROGRESS_CLOSE, [this](AppMessage&) { m_connecting = false; });
@@ -100,35 +104,30 @@ void CConnectionManager::DisconnectEntry(RecorderEntry* entry) {
     entry->connected = 0;
     m_host.DisableRecorderControls();
     if (CServer* server = Server(entry->slot))
-        server->Disconnect(ItemOf(entry));
+        server->RequestDisconnect(ItemOf(entry));
 }
 
-int CConnectionManager::SlotOfHandle(int handle) const {
-    if (handle < 0)
-        return -1;
-    for (int slot = 0; slot < kMaxRecorders; ++slot)
-        if (const RecorderEntry* e = m_state.recorders[slot].load(); e && e->sdkHandle == handle)
-            return slot;
-    return -1;
-}
-
-bool CConnectionManager::DisconnectByHandle(int handle) {
-    const int slot = SlotOfHandle(handle);
-    if (slot < 0)
+bool CConnectionManager::DisconnectSlot(int slot) {
+    RecorderEntry* entry = slot >= 0 && slot < kMaxRecorders ? m_state.recorders[slot].load() : nullptr;
+    if (!entry)
         return false;
     CloseRecorderDialogs();
-    RecorderEntry* entry = m_state.recorders[slot].load();
     if (CServer* server = Server(slot))
-        server->Disconnect(ItemOf(entry));
+        server->RequestDisconnect(ItemOf(entry));
     return entry == m_state.activeRecorder.load();
 }
 
 void CConnectionManager::EndAll() {
+    // Every thread is asked to disconnect first, so the recorders close their connections side by
+    // side rather than one after the other.
     for (int slot = 0; slot < kMaxRecorders; ++slot) {
         RecorderEntry* entry = m_state.recorders[slot].load();
         if (entry && entry->connected)
             if (CServer* server = Server(slot))
-                server->Disconnect(nullptr);
+                server->RequestDisconnect(nullptr);
+    }
+    for (int slot = 0; slot < kMaxRecorders; ++slot) {
+        RecorderEntry* entry = m_state.recorders[slot].load();
         EndConnectionThread(slot);
         if (entry)
             FreeCameraNodes(*entry);
@@ -207,11 +206,19 @@ void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
     }
 }
 
-void CConnectionManager::OnConnectionChanged(bool connected, TreeItemHandle treeItem) {
+void CConnectionManager::OnConnectionChanged(bool connected, TreeItemHandle treeItem,
+                                             const LoginResult* login) {
     RecorderEntry* entry = EntryOf(treeItem);
     if (!entry || entry->slot < 0 || entry->slot >= kMaxRecorders)
         return;
     if (connected) {
+        if (login) {
+            entry->sdkHandle = login->handle;
+            entry->cameraCount = login->cameraCount;
+            entry->accountGroup = login->accountGroup;
+            if (entry->ordinal == -1)
+                entry->ordinal = login->connectedCount;
+        }
         CreateCameraNodes(*entry);
         // Its pictures carry their titles and the "Server:" label from the first frame on.
         UpdateCameraTitles(m_state, entry->slot);
@@ -273,21 +280,22 @@ void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lP
     }
 }
 
-void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
+void CConnectionManager::OnDvrNotify(unsigned kind, const RecorderNotice& notice) {
     const ViewMode mode = m_state.Mode();
-    const int slot = SlotOfHandle(handle);
-    RecorderEntry* entry = slot >= 0 ? m_state.recorders[slot].load() : nullptr;
-    const bool active = entry && entry == m_state.activeRecorder.load();
+    const int slot = notice.slot;
+    RecorderEntry* entry = slot >= 0 && slot < kMaxRecorders ? m_state.recorders[slot].load() : nullptr;
+    // A notification of an earlier connection of the slot, still on its way, concerns nobody now.
+    if (!entry || entry->sdkHandle != notice.handle)
+        return;
+    const bool active = entry == m_state.activeRecorder.load();
     switch (kind) {
     case DVR_NOTIFY_EVENT: {
-        _sDVR_NOTIFY notify{};
-        if (dvrGetNotify(handle, &notify) != DVR_OK)
+        if (!notice.hasEvent)
             return;
+        const _sDVR_NOTIFY& notify = notice.event;
         switch (notify.code) {
         case DVR_EVENT_CLOSED:
         case DVR_EVENT_ZONE_CHANGED: {
-            if (!entry)
-                return;
             if (IsLiveView(mode))
                 m_host.FailLiveBackup();
             if (m_connecting)
@@ -298,7 +306,7 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
                 m_host.LeaveFullScreen();
             if (const auto reason = DisconnectReasonText(notify.code, notify.detail))
                 m_pendingReason = *reason;
-            DisconnectByHandle(handle);
+            DisconnectSlot(slot);
             m_host.RestoreWindow();
             if (FindTopLevelWindow(QStringLiteral("Live Backup")))
                 Show(ClientStrings::Load(IDS_AVI_CONVERSION_FAILED), SharedState::AppTitle());
@@ -312,9 +320,7 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
             return;
         case DVR_EVENT_TITLES_CHANGED:
         case DVR_EVENT_CAMERAS_CHANGED: {
-            _sDVR_CAMERA_INFO* info = nullptr;
-            if (slot >= 0 && dvrGetCameraInfo(handle, &info) == DVR_OK && info)
-                m_state.cameraInfo.Set(slot, *info);
+            // The connection thread has read the camera info again before it passed the event on.
             // Search shows the active recorder's cameras only; another recorder's titles must not
             // land on them.
             if (notify.code == DVR_EVENT_TITLES_CHANGED && (mode != ViewMode::Search || active)) {
@@ -328,7 +334,7 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
         }
     }
     case DVR_NOTIFY_STREAM_ERROR:
-        OnStreamError(handle);
+        OnStreamError(slot);
         return;
     default:
         // Backup events arrive with the backup features.
@@ -336,17 +342,13 @@ void CConnectionManager::OnDvrNotify(unsigned kind, int handle) {
     }
 }
 
-void CConnectionManager::OnStreamError(int handle) {
-    const int slot = SlotOfHandle(handle);
-    if (slot < 0)
-        return;
+void CConnectionManager::OnStreamError(int slot) {
     RecorderEntry* entry = m_state.recorders[slot].load();
     const ViewMode mode = m_state.Mode();
     if (!entry->connected && mode != ViewMode::Search) {
-        // A connection that never finished opening.
-        dvrStopStream(handle);
-        dvrClose(handle);
-        dvrSocketCleanUp();
+        // A connection that never finished opening: its thread closes it without a word.
+        if (CServer* server = Server(slot))
+            server->RequestDisconnect(nullptr);
     }
     if (IsLiveView(mode))
         m_host.FailLiveBackup();
@@ -355,7 +357,7 @@ void CConnectionManager::OnStreamError(int handle) {
             if (!IsLiveView(mode) && mode != ViewMode::Idle)
                 m_host.ReturnToLive();
             m_pendingReason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
-            DisconnectByHandle(handle);
+            DisconnectSlot(slot);
             m_state.stallCounters[slot] = 0;
         }
     } else if (entry == m_state.activeRecorder.load()) {

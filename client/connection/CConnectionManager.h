@@ -14,7 +14,8 @@ class QWidget;
 
 // The main window's side of recorder connections: starting a connection thread for a recorder,
 // failed logins, closed connections and the recorder library's events, turned into what the
-// operator reads; disconnecting and ending connection threads. User-interface thread only.
+// operator reads; disconnecting and ending connection threads. User-interface thread only; it
+// asks the connection threads by message and never calls the recorder library itself.
 class CConnectionManager : public QObject {
     Q_OBJECT
 public:
@@ -26,16 +27,18 @@ public:
 
     // The operator's Disconnect.
     void DisconnectEntry(RecorderEntry* entry);
-    // Disconnects the recorder holding the handle; true when it was the active one.
-    bool DisconnectByHandle(int handle);
+    // Disconnects the recorder in the slot; true when it was the active one.
+    bool DisconnectSlot(int slot);
     void EndConnectionThread(int slot);
     // Shutdown: every connected recorder disconnected, every thread ended.
     void EndAll();
 
     // Texts of the main window's catalogue messages, which the window forwards here.
     void OnConnectFailed(std::uintptr_t wParam, std::intptr_t lParam);
-    void OnConnectionChanged(bool connected, TreeItemHandle treeItem);
-    void OnDvrNotify(unsigned kind, int handle);
+    // `login` carries the login's results with a connection (none: the entry holds them already).
+    void OnConnectionChanged(bool connected, TreeItemHandle treeItem,
+                             const struct LoginResult* login = nullptr);
+    void OnDvrNotify(unsigned kind, const struct RecorderNotice& notice);
 
     // The text shown once the connection is closed; " " for none.
     void SetPendingReason(const QString& reason) { m_pendingReason = reason; }
@@ -59,12 +62,11 @@ public:
     bool event(QEvent* e) override;
 
 private:
-    int SlotOfHandle(int handle) const;
     void CreateCameraNodes(RecorderEntry& entry);
     void FreeCameraNodes(RecorderEntry& entry);
     void PlaceInFreeDivisions(const RecorderEntry& entry);
     void Show(const QString& text, const QString& caption);
-    void OnStreamError(int handle);
+    void OnStreamError(int slot);
 
     SharedState& m_state;
     IConnectionHost& m_host;

@@ -1,4 +1,5 @@
 #include "connection/CDialogConnectionControl.h"
+#include "controls/WaitCursor.h"
 
 #include "ClientArtwork.h"
 #include "ClientBitmaps.h"
@@ -28,12 +29,6 @@ constexpr int kIconResources[CDialogConnectionControl::IconCount] = {
 bool LiveOrIdle(ViewMode m) {
     return m == ViewMode::Live || m == ViewMode::Idle;
 }
-
-// Restores the cursor however the disconnection returns.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 CDialogConnectionControl::CDialogConnectionControl(SharedState& state, CServerList& servers,
@@ -68,6 +63,9 @@ bool CDialogConnectionControl::OnInitDialog() {
         return false;
     m_tree->setObjectName(QStringLiteral("connectionTree"));
     m_tree->setIconSize(QSize(16, 16));
+    // The header is hidden, yet AT-SPI reports it as the column header of every item; Qt's
+    // default label would read "1".
+    m_tree->setHeaderLabel(m_tree->accessibleName());
     for (int i = 0; i < IconCount; ++i)
         m_icons[i] = ClientBitmaps::LoadIcon(kIconResources[i]);
 
@@ -90,6 +88,13 @@ bool CDialogConnectionControl::OnInitDialog() {
     m_tree->contextMenuAt = [this](QTreeWidgetItem* item, QPoint p) { ShowContextMenu(item, p); };
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { OnCurrentItemChanged(item); });
+    // Automation selects an item without making it current (an accessibility tool's select
+    // action); the panel acts on the current item, so the selected one becomes it.
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (selected.size() == 1 && selected.front() != m_tree->currentItem())
+            m_tree->setCurrentItem(selected.front());
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (!LiveOrIdle(m_state.Mode()) || KindOf(item) == RootItem)
             return;

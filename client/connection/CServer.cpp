@@ -3,6 +3,7 @@
 #include "ClientStrings.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
+#include "connection/ConnectionReports.h"
 #include "connection/FrameAcceptance.h"
 #include "connection/FrameConversion.h"
 #include "connection/IConnectionHost.h"
@@ -10,17 +11,18 @@
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
 
-#include <QThread>
 #include <QTimer>
 #include <cstring>
 
 namespace {
-constexpr int kSdkTimeoutMs = 5000;
+// The recorder library's timeout for a login.
+constexpr int kLoginTimeoutMs = 5000;
 constexpr int kMaxFailures = 4;
 
-// The recorder library's notification, posted to the main window as the library's own message.
+// The recorder library's notification, called on a thread of the library's: it goes to the
+// connection thread, which reads what it needs from the library and tells the main window.
 void PostNotification(void* context, unsigned message, unsigned wParam, long lParam) {
-    PostToWindow(static_cast<QObject*>(context), message, wParam, static_cast<std::intptr_t>(lParam));
+    PostToThread(static_cast<CServer*>(context), message, wParam, static_cast<std::intptr_t>(lParam));
 }
 
 bool Refused(int code) {
@@ -39,6 +41,8 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
                   [this](AppMessage& m) { OnSearchPlay(*m.LParamAs<const SearchPlayRequest>()); });
     Messages().On(WM_STREAM_STOP, [this](AppMessage&) { StopStream(); });
     Messages().On(WM_FRAME_FETCHED, [this](AppMessage&) { HandOff(); });
+    Messages().On(WM_DVR_NOTIFY,
+                  [this](AppMessage& m) { OnNotify(static_cast<unsigned>(m.WParam()), m.LParam()); });
 }
 
 CServer::~CServer() {
@@ -60,11 +64,27 @@ void CServer::OnThreadStart() {
 }
 
 void CServer::OnThreadEnd() {
+    // A connection still open when the thread ends is closed here, on its own thread, so the
+    // library posts nothing more to an object about to go.
+    Disconnect(nullptr);
     delete m_timer;
     m_timer = nullptr;
     // Buffers go with the thread; the object may be asked about its handle until it is deleted.
     std::vector<std::uint8_t>().swap(m_work1);
     std::vector<std::uint8_t>().swap(m_work2);
+}
+
+void CServer::RequestDisconnect(TreeItemHandle treeItem) {
+    PostCall(Receiver(), [this, treeItem] { Disconnect(treeItem); });
+}
+
+void CServer::RequestClock(QObject* context, ClockReply reply) {
+    PostCall(Receiver(), [this, context, reply = std::move(reply)] {
+        _sDVR_DTIME now{};
+        const int handle = m_handle.load();
+        const int result = handle < 0 ? DVR_ERR_CLOSED : dvrGetCurrentDTime(handle, &now);
+        PostCall(context, [reply, result, now] { reply(result, now); });
+    });
 }
 
 void CServer::PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -85,9 +105,9 @@ void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
     dvrSocketStartUp();
     PostToMain(WM_LOGIN_PROGRESS_STEP);
 
-    const DvrNotifyTarget target{&PostNotification, m_state.mainWindow};
+    const DvrNotifyTarget target{&PostNotification, this};
     const int handle = dvrOpen(entry->address, std::atoi(entry->port), entry->userName, entry->password,
-                               &target, kSdkTimeoutMs);
+                               &target, kLoginTimeoutMs);
     PostToMain(WM_LOGIN_PROGRESS_STEP);
     if (handle == -1) {
         const int code = dvrGetLastError(-1);
@@ -97,16 +117,16 @@ void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
         return;
     }
     m_handle = handle;
-    const int connected = ++m_state.connectedCount;
-    if (entry->ordinal == -1)
-        entry->ordinal = connected;
-    entry->sdkHandle = handle;
+    LoginResult result;
+    result.handle = handle;
+    result.connectedCount = ++m_state.connectedCount;
     PostToMain(WM_LOGIN_PROGRESS_STEP);
 
     int model = 0;
     dvrGetDvrVersion(handle, &model, 0);
     m_modelCode = model;
-    entry->cameraCount = dvrCameraCountForModel(model);
+    result.modelCode = model;
+    result.cameraCount = m_cameraCount = dvrCameraCountForModel(model);
     PostToMain(WM_LOGIN_PROGRESS_STEP);
 
     StartLive(-1);
@@ -114,27 +134,46 @@ void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
 
     int group = 0;
     dvrGetAccountGroup(handle, &group);
-    entry->accountGroup = group;
+    result.accountGroup = group;
     PostToMain(WM_LOGIN_PROGRESS_STEP);
     PostToMain(WM_LOGIN_PROGRESS_CLOSE);
-    QThread::msleep(50);
-    PostToMain(WM_CONNECTION_CHANGED, 1, reinterpret_cast<std::intptr_t>(treeItem));
+    auto payload = MakePayload<LoginResult>(result);
+    PostToWindow(m_state.mainWindow, WM_CONNECTION_CHANGED, 1, reinterpret_cast<std::intptr_t>(treeItem),
+                 std::move(payload));
 
     m_searchMonth = m_searchDay = -1;
     StartFrameTimer();
 }
 
+void CServer::OnNotify(unsigned kind, std::intptr_t lParam) {
+    const int handle = m_handle.load();
+    RecorderNotice notice;
+    notice.slot = m_slot;
+    notice.handle = handle;
+    if (handle < 0)
+        return;
+    if (kind == DVR_NOTIFY_EVENT) {
+        notice.hasEvent = dvrGetNotify(handle, &notice.event) == DVR_OK;
+        if (!notice.hasEvent)
+            return;
+        // The window refreshes the titles from the table; the table is filled here.
+        if (notice.event.code == DVR_EVENT_TITLES_CHANGED || notice.event.code == DVR_EVENT_CAMERAS_CHANGED)
+            ReadCameraInfo();
+    }
+    PostToWindow(m_state.mainWindow, WM_DVR_NOTIFY, kind, lParam, MakePayload<RecorderNotice>(notice));
+}
+
 void CServer::ReadCameraInfo() {
-    _sDVR_CAMERA_INFO* info = nullptr;
-    if (dvrGetCameraInfo(m_handle.load(), &info) == DVR_OK && info)
-        m_state.cameraInfo.Set(m_slot, *info);
+    _sDVR_CAMERA_INFO info{};
+    if (dvrCopyCameraInfo(m_handle.load(), &info) == DVR_OK)
+        m_state.cameraInfo.Set(m_slot, info);
     else
         m_state.cameraInfo.Clear(m_slot);
 }
 
 void CServer::StartLive(int camera) {
     m_state.refused = 0;
-    const bool fourCameras = dvrCameraCountForModel(m_modelCode.load()) == 4;
+    const bool fourCameras = m_cameraCount == 4;
     const auto audioCamera = static_cast<std::uint16_t>(fourCameras ? m_state.audioChannel4.load()
                                                                     : m_state.audioChannel16.load());
     const int handle = m_handle.load();
@@ -161,32 +200,30 @@ void CServer::StartFrameTimer() {
     m_timerRunning = true;
     m_timerStopped = false;
     m_streamStopped = false;
+    m_failures = 0;
+    m_sinceFrame.start();
     m_state.stallCounters[m_slot] = 0;
     m_state.playbackStallCounter = 0;
 }
 
 void CServer::StopFrameTimer() {
     m_timerRunning = false;
-    if (m_timer && QThread::currentThread() == this)
+    if (m_timer)
         m_timer->stop();
 }
 
 bool CServer::StopStream() {
     if (m_timerRunning.exchange(false)) {
-        // From the other thread the tick sees the flag cleared and stops the timer itself.
-        if (m_timer && QThread::currentThread() == this)
+        if (m_timer)
             m_timer->stop();
         m_timerStopped = true;
         m_backupStopped = true;
         m_state.searchPlaying = 0;
         m_state.playbackStallCounter = 0;
     }
-    if (!m_streamStopped.load()) {
-        const int result = dvrStopStream(m_handle.load());
-        QThread::msleep(100);
-        m_streamStopped = result == DVR_OK;
-    }
-    return m_streamStopped.load();
+    if (!m_streamStopped && m_handle.load() >= 0)
+        m_streamStopped = dvrStopStream(m_handle.load()) == DVR_OK;
+    return m_streamStopped;
 }
 
 void CServer::Disconnect(TreeItemHandle treeItem) {
@@ -203,7 +240,7 @@ void CServer::Disconnect(TreeItemHandle treeItem) {
 void CServer::OnLivePlay(bool oneCamera, int camera) {
     if (m_handle.load() < 0)
         return;
-    if (m_streamStopped.load())
+    if (m_streamStopped)
         StartLive(oneCamera ? camera : -1);
     StartFrameTimer();
 }
@@ -217,10 +254,9 @@ void CServer::OnSearchPlay(const SearchPlayRequest& request) {
         dvrPlaySearchStream(handle, &request.from, &request.to, static_cast<unsigned>(request.cameraMask),
                             request.direction, request.speed, 0);
     if (result == DVR_OK) {
-        _sDVR_CAMERA_INFO* info = nullptr;
-        if (dvrGetCameraInfo(handle, &info) == DVR_OK) {
-            if (info)
-                m_state.cameraInfo.Set(m_slot, *info);
+        _sDVR_CAMERA_INFO info{};
+        if (dvrCopyCameraInfo(handle, &info) == DVR_OK) {
+            m_state.cameraInfo.Set(m_slot, info);
             m_searchMonth = m_searchDay = -1;
             StartFrameTimer();
             m_state.searchPlaying = 1;
@@ -247,32 +283,56 @@ void CServer::Tick() {
         m_timer->stop();
         return;
     }
-    const int handle = m_handle.load();
-    if (handle < 0 || dvrPeekFrame(handle, &m_header, kSdkTimeoutMs) != DVR_OK) {
-        if (m_timerRunning.load())
-            NoFrame();
-        return;
-    }
-    m_failures = 0;
-    m_state.stallCounters[m_slot] = 0;
+    m_framesThisTick = 0;
+    // A frame already taken waits for its hand-off, which goes on taking frames itself.
+    if (!m_fetchPending)
+        FetchFrames();
+}
 
-    if (m_header.kind == DVR_FRAME_AUDIO) {
-        // Taken so the queue moves on. The active recorder's sound goes to the window as
-        // WM_AUDIO_PLAYOUT once the client has a sound output to play it.
-        dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs);
+void CServer::FetchFrames() {
+    while (m_framesThisTick < kMaxFramesPerTick && m_timerRunning.load()) {
+        const int handle = m_handle.load();
+        const int peeked = handle < 0 ? DVR_ERR_CLOSED : dvrPeekFrame(handle, &m_header, 0);
+        if (peeked == DVR_ERR_NO_FRAME) {
+            // Nothing yet: a failure only once the library's frame timeout has passed in vain,
+            // as a waiting peek would have reported it.
+            if (m_sinceFrame.elapsed() >= kNoFrameMs) {
+                m_sinceFrame.start();
+                NoFrame();
+            }
+            return;
+        }
+        if (peeked != DVR_OK) {
+            NoFrame();
+            return;
+        }
+        m_sinceFrame.start();
+        m_failures = 0;
+        m_state.stallCounters[m_slot] = 0;
+        ++m_framesThisTick;
+
+        if (m_header.kind == DVR_FRAME_AUDIO) {
+            // Taken so the queue moves on. The active recorder's sound goes to the window as
+            // WM_AUDIO_PLAYOUT once the client has a sound output to play it.
+            dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0);
+            continue;
+        }
+        if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) != DVR_OK ||
+            m_header.length == 0)
+            continue;
+        if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
+            continue;
+        if (IsActive() && !m_state.rightsApplied.exchange(1))
+            PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ApplyActiveAccountGroup(); });
+        if (m_state.Mode() == ViewMode::Search && IsActive() &&
+            UpdateSearchPacing(m_state, m_header.camera, m_cameraCount))
+            PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StartPacingRedraw(33); });
+        // The hand-off runs as its own message, so requests posted meanwhile are not kept waiting
+        // behind a burst of frames.
+        m_fetchPending = true;
+        PostToThread(this, WM_FRAME_FETCHED);
         return;
     }
-    if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, kSdkTimeoutMs) != DVR_OK ||
-        m_header.length == 0)
-        return;
-    if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
-        return;
-    if (IsActive() && !m_state.rightsApplied.exchange(1))
-        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ApplyActiveAccountGroup(); });
-    if (m_state.Mode() == ViewMode::Search && IsActive() && m_entry &&
-        UpdateSearchPacing(m_state, m_header.camera, m_entry->cameraCount))
-        PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StartPacingRedraw(33); });
-    PostToThread(this, WM_FRAME_FETCHED);
 }
 
 void CServer::NoFrame() {
@@ -286,7 +346,6 @@ void CServer::NoFrame() {
         PostToHost(m_state.mainWindow, m_host,
                    [reason](IConnectionHost& h) { h.SetPendingDisconnectReason(reason); });
         Disconnect(m_treeItem);
-        QThread::msleep(100);
         m_failures = 0;
     } else if (m_state.Mode() == ViewMode::Search && m_state.searchPlaying.load()) {
         PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StopPlayback(); });
@@ -297,6 +356,12 @@ void CServer::NoFrame() {
 }
 
 void CServer::HandOff() {
+    m_fetchPending = false;
+    HandOffFrame();
+    FetchFrames();
+}
+
+void CServer::HandOffFrame() {
     const ViewMode mode = m_state.Mode();
     const int width = m_header.width;
     const int height = m_header.height;

@@ -4,7 +4,9 @@
 #include "app/SharedState.h"
 #include "qvdvrsdk.h"
 
+#include <QElapsedTimer>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class IConnectionHost;
@@ -12,15 +14,23 @@ class QTimer;
 
 // The connection thread of one recorder slot: logs in, starts and stops the live and search
 // streams, and pulls frames on a thread timer, converting them and handing them to the display.
-// Commanded with thread messages; reports with window messages to the main window.
+// Commanded with thread messages and queued requests; reports with window messages to the main
+// window.
 //
-// Threads: the message handlers, the frame timer and the frame buffers belong to this thread.
-// StopStream and Disconnect may also run on the user-interface thread while this thread waits in
-// the recorder library on the same handle; the fields they share are atomics.
+// Threads: every call into the recorder library for this recorder runs on this thread, and so do
+// the message handlers, the frame timer and the frame buffers. The user-interface thread only
+// posts to it (messages, RequestDisconnect, RequestClock) and reads the atomics below; it never
+// waits on it except when the thread ends, which takes at most one recorder request's timeout.
 class CServer final : public CMessageThread {
     Q_OBJECT
 public:
     static constexpr std::size_t kVideoBufferBytes = 704 * 576 * 3;
+    // Frames taken from the recorder library per timer tick at most, so that one busy recorder
+    // cannot keep the thread's other messages waiting.
+    static constexpr int kMaxFramesPerTick = 16;
+    // How long the pump waits without a frame before it counts a failure (the recorder library's
+    // timeout for a frame).
+    static constexpr int kNoFrameMs = 5000;
 
     CServer(SharedState& state, int slot, IConnectionHost* host);
     ~CServer() override;
@@ -28,12 +38,14 @@ public:
     // Allocates the work buffers and starts the thread; false when it could not start.
     bool Start();
 
-    // Stops the frame timer and the stream; returns whether the stream is stopped.
-    bool StopStream();
-
     // Stops the stream, reports the disconnection (when a tree item is given) and closes the
-    // connection. Safe to call more than once and from either thread.
-    void Disconnect(TreeItemHandle treeItem);
+    // connection, on this thread after what was posted before.
+    void RequestDisconnect(TreeItemHandle treeItem);
+
+    // Reads the recorder's clock on this thread; `reply` runs on `context`'s thread with the
+    // library's result and the time (with the recorder's zone pair).
+    using ClockReply = std::function<void(int result, const _sDVR_DTIME& now)>;
+    void RequestClock(QObject* context, ClockReply reply);
 
     int Handle() const { return m_handle.load(); }
     int Slot() const { return m_slot; }
@@ -47,13 +59,18 @@ private:
     void OnConnect(TreeItemHandle treeItem, RecorderEntry* entry);
     void OnLivePlay(bool oneCamera, int camera);
     void OnSearchPlay(const struct SearchPlayRequest& request);
+    void OnNotify(unsigned kind, std::intptr_t lParam);
+    bool StopStream();
+    void Disconnect(TreeItemHandle treeItem);
     void StartLive(int camera); // -1 for all cameras
     void StartFrameTimer();
     void StopFrameTimer();
     void ReadCameraInfo();
     void Tick();
+    void FetchFrames();
     void NoFrame();
     void HandOff();
+    void HandOffFrame();
     void PostToMain(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     bool IsActive() const;
 
@@ -61,21 +78,24 @@ private:
     const int m_slot;
     IConnectionHost* m_host;
 
+    // Written by this thread; the user-interface thread reads them.
     std::atomic<int> m_handle{-1};
     std::atomic<int> m_modelCode{0};
+    std::atomic<bool> m_timerRunning{false};
+
+    // This thread only.
     RecorderEntry* m_entry = nullptr;
     TreeItemHandle m_treeItem = nullptr;
-
-    // Frame timer: the QTimer lives on this thread; m_timerRunning is how the other thread
-    // "kills" it (the tick sees it cleared and stops).
+    int m_cameraCount = 0;
     QTimer* m_timer = nullptr;
-    std::atomic<bool> m_timerRunning{false};
-    std::atomic<bool> m_timerStopped{true};
-    std::atomic<bool> m_backupStopped{true};
-    std::atomic<bool> m_streamStopped{true};
+    bool m_timerStopped = true;
+    bool m_backupStopped = true;
+    bool m_streamStopped = true;
     int m_failures = 0;
+    QElapsedTimer m_sinceFrame; // since the last frame, or the last failure counted
+    int m_framesThisTick = 0;
+    bool m_fetchPending = false; // a frame waits in m_video for WM_FRAME_FETCHED
 
-    // Frame buffers, sized once (this thread only).
     _sDVR_FRAME_HEADER m_header{};
     std::vector<std::uint8_t> m_video;
     std::vector<std::uint8_t> m_audio;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HappensBefore.h"
+#include "app/MessagePosting.h"
 
 #include <QObject>
 #include <QString>
@@ -46,15 +46,7 @@ protected:
 // host drops the request.
 inline void PostToHost(QObject* context, IConnectionHost* host,
                        std::function<void(IConnectionHost&)> request) {
-    if (!context || !host)
+    if (!host)
         return;
-    auto shared = std::make_shared<std::function<void(IConnectionHost&)>>(std::move(request));
-    AnnounceHandOver(shared.get());
-    QMetaObject::invokeMethod(
-        context,
-        [host, shared] {
-            AnnounceTakeOver(shared.get());
-            (*shared)(*host);
-        },
-        Qt::QueuedConnection);
+    PostCall(context, [host, request = std::move(request)] { request(*host); });
 }

@@ -6,9 +6,10 @@
 // One recorder of the server list, byte for byte as it is held in memory and kept in User.cfg:
 // 160 bytes, little-endian, texts NUL-terminated.
 //
-// Threads: the user-interface thread owns the entry; the recorder's connection thread writes the
-// login results (accountGroup, cameraCount, sdkHandle, connected) while the entry's tree item
-// shows "Connecting" and the user-interface thread does not edit it.
+// Threads: the user-interface thread alone reads and writes the entry once it is in the list; a
+// connection thread reads the address, port and credentials it logs in with (which nobody edits
+// while the recorder is connected or connecting) and hands its login's results back with
+// WM_CONNECTION_CHANGED.
 struct RecorderEntry {
     char name[39];
     char address[39];

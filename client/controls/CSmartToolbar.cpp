@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 CSmartToolbar::CSmartToolbar(CToolbarDialog* owner, QWidget* parent) : QToolBar(parent), m_owner(owner) {
     setObjectName(QStringLiteral("ToolbarBar"));
@@ -64,7 +65,12 @@ void CSmartToolbar::MakeSeparator(int index, int width) {
     m_entries[index] = insertWidget(replaced, gap);
     m_separators.push_back(gap);
     m_actions.remove(replaced->data().toInt());
+    const QPointer<QWidget> button = widgetForAction(replaced);
     removeAction(replaced);
+    // Qt leaves the button to a deferred deletion that it posts from inside the removal event.
+    // Posted so while the program starts, before its event loop runs, the main loop never carries
+    // it out, and the hidden, nameless button stayed among the children screen readers list.
+    delete button.data();
     replaced->deleteLater();
     SizeGripperAndSeparators();
 }

@@ -239,7 +239,7 @@ void CDirectXDisplay::OnFrameReady(AppMessage& m) {
 
 void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
     const int camera = packet.header.camera;
-    if (m_state.Mode() == ViewMode::Search && m_state.playbackState.load() == 1 && camera < kDivisionCount) {
+    if (m_state.Mode() == ViewMode::Search && m_state.playbackState.load() == PlaybackState::Playing && camera < kDivisionCount) {
         if (&packet != &m_stores[camera])
             std::memcpy(&m_stores[camera], &packet, sizeof packet);
         NoteSearchFrame(m_state, camera);

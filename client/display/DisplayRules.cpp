@@ -36,7 +36,7 @@ FrameRoute RouteLive(SharedState& s, int slot) {
 
 FrameRoute RouteSearch(SharedState& s, int camera) {
     FrameRoute route;
-    if (s.playbackState.load() == 0)
+    if (s.playbackState.load() == PlaybackState::Stopped)
         return route;
     ChannelRecord& channel = s.searchChannels[camera];
     channel.active = 1;

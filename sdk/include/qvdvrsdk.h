@@ -136,8 +136,11 @@ int dvrGetDvrVersion(int handle, int* modelCode, int reserved);
  * library; the recorders count their cameras by the same table). */
 int dvrCameraCountForModel(int modelCode);
 int dvrGetAccountGroup(int handle, int* group);
-/* The block stays owned by the library and valid until dvrClose; each call refreshes it. */
+/* The block stays owned by the library and valid until dvrClose; each call refreshes it, so a
+ * caller that reads it while another thread calls again may see it change: prefer dvrCopyCameraInfo. */
 int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info);
+/* Reads the camera info into the caller's block (not part of the Windows library). */
+int dvrCopyCameraInfo(int handle, _sDVR_CAMERA_INFO* info);
 int dvrGetTimezone(int handle, int32_t zone[2]);
 int dvrGetCurrentTime(int handle, int64_t* utcSeconds);
 int dvrGetCurrentDTime(int handle, _sDVR_DTIME* now);

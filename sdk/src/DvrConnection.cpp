@@ -440,6 +440,17 @@ int DvrConnection::getClock(proto::ClockReply& out) {
 }
 
 int DvrConnection::getCameraInfo(_sDVR_CAMERA_INFO** out) {
+    _sDVR_CAMERA_INFO fresh{};
+    const int rc = copyCameraInfo(fresh);
+    if (rc != DVR_OK)
+        return rc;
+    std::lock_guard lock(mutex_);
+    cameraInfo_ = fresh;
+    *out = &cameraInfo_;
+    return DVR_OK;
+}
+
+int DvrConnection::copyCameraInfo(_sDVR_CAMERA_INFO& out) {
     std::vector<uint8_t> body;
     int rc = request(
         MsgType::GetCameraInfo, false,
@@ -450,16 +461,14 @@ int DvrConnection::getCameraInfo(_sDVR_CAMERA_INFO** out) {
     proto::CameraInfoReply ci;
     if (!proto::decode(body, ci))
         return DVR_ERR_PROTOCOL;
-    std::lock_guard lock(mutex_);
-    cameraInfo_ = _sDVR_CAMERA_INFO{};
-    cameraInfo_.cameraCount = ci.count;
-    cameraInfo_.standard = ci.standard;
+    out = _sDVR_CAMERA_INFO{};
+    out.cameraCount = ci.count;
+    out.standard = ci.standard;
     for (int i = 0; i < ci.count; ++i) {
-        std::memcpy(cameraInfo_.cameras[i].title, ci.cameras[i].title.data(), proto::kTitleLen);
-        cameraInfo_.cameras[i].title[proto::kTitleLen - 1] = '\0';
-        cameraInfo_.cameras[i].covert = ci.cameras[i].covert;
+        std::memcpy(out.cameras[i].title, ci.cameras[i].title.data(), proto::kTitleLen);
+        out.cameras[i].title[proto::kTitleLen - 1] = '\0';
+        out.cameras[i].covert = ci.cameras[i].covert;
     }
-    *out = &cameraInfo_;
     return DVR_OK;
 }
 

@@ -44,6 +44,8 @@ public:
 
     int getClock(ubo::proto::ClockReply& out);
     int getCameraInfo(_sDVR_CAMERA_INFO** out);
+    // The recorder's camera info into the caller's own block, which no other call rewrites.
+    int copyCameraInfo(_sDVR_CAMERA_INFO& out);
     int playLive(unsigned mask, uint16_t audioCamera);
     int playSearch(const _sDVR_DTIME& from, const _sDVR_DTIME& to, unsigned mask, int direction, int speed);
     int stopStream();

@@ -147,6 +147,13 @@ int dvrGetCameraInfo(int handle, _sDVR_CAMERA_INFO** info) {
     return finish(c, c->getCameraInfo(info));
 }
 
+int dvrCopyCameraInfo(int handle, _sDVR_CAMERA_INFO* info) {
+    auto c = find(handle);
+    if (!c || !info)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->copyCameraInfo(*info));
+}
+
 int dvrGetTimezone(int handle, int32_t zone[2]) {
     auto c = find(handle);
     if (!c || !zone)

@@ -3,6 +3,7 @@
 // Full Screen and Escape.
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,18 +37,10 @@ protected:
     void StartWindow(const std::vector<std::pair<const char*, int>>& recorders) {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        for (std::size_t i = 0; i < recorders.size(); ++i) {
-            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-            SetField(entries[i]->name, QString::fromLatin1(recorders[i].first));
-            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-            SetField(entries[i]->port, QString::number(recorders[i].second));
-            SetField(entries[i]->userName, QStringLiteral("ADMIN"));
-            SetField(entries[i]->password, QStringLiteral("1234"));
-        }
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        std::vector<SeedRecorder> seeds;
+        for (const auto& [name, port] : recorders)
+            seeds.push_back({name, port});
+        ASSERT_TRUE(SeedServerList(seeds, keyring));
         CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
             shown.push_back(text);
             return QMessageBox::Ok;
@@ -94,8 +88,10 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     dialog->OnCommand(IDC_SEARCH_MODE);
     ASSERT_EQ(state.Mode(), ViewMode::Search);
     auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
-    // The recorder runs on this machine's clock.
-    EXPECT_LE(std::llabs(picker->dateTime().secsTo(before)), 120);
+    // The recorder runs on this machine's clock; its connection thread reads it while the window
+    // goes on.
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(picker->dateTime().secsTo(before)) <= 120; }))
+        << picker->dateTime().toString().toStdString();
 
     // Camera 1 records round the clock: a minute ago, played forwards, then backwards.
     picker->setDateTime(picker->dateTime().addSecs(-60));
@@ -150,6 +146,35 @@ TEST_F(ModesE2ETest, ASecondRecorderConnectedInLiveShowsItsTitles) {
     ASSERT_EQ(second.control("title 1 Quay").rfind("ok", 0), 0u);
     EXPECT_TRUE(WaitFor([&] { return state.channelLabels.Live(camera1).title == QStringLiteral("Quay"); }))
         << state.channelLabels.Live(camera1).title.toStdString();
+}
+
+// A recorder that stops answering (its process frozen) holds up its own connection thread only:
+// the window's commands return at once and act on the answers when they come.
+TEST_F(ModesE2ETest, AFrozenRecorderNeverHoldsUpTheWindow) {
+    struct Thaw {
+        pid_t pid;
+        ~Thaw() { ::kill(pid, SIGCONT); }
+    } thaw{recorder.pid()};
+    dialog->ConnectSlot(0);
+    RecorderEntry* entry = state.recorders[0].load();
+    ASSERT_TRUE(WaitFor([&] { return entry->connected == 1 && Button(IDC_SEARCH_MODE)->isEnabled(); }));
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    const QDateTime unset = picker->dateTime();
+
+    ASSERT_EQ(::kill(recorder.pid(), SIGSTOP), 0);
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->dateTime(), unset) << "the frozen recorder cannot have told its time";
+    ASSERT_EQ(::kill(recorder.pid(), SIGCONT), 0);
+    ASSERT_TRUE(WaitFor([&] { return picker->dateTime() != unset; })) << "the answer comes once it thaws";
+    EXPECT_EQ(state.Mode(), ViewMode::Search);
+
+    ASSERT_EQ(::kill(recorder.pid(), SIGSTOP), 0);
+    dialog->DisconnectSlot(0);
+    EXPECT_EQ(entry->connected, 0) << "the window took the disconnection without waiting";
+    ASSERT_EQ(::kill(recorder.pid(), SIGCONT), 0);
+    EXPECT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Idle && state.connectedCount.load() == 0; }));
 }
 
 } // namespace

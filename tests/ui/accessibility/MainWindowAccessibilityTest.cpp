@@ -4,6 +4,7 @@
 #include "AccessibleTree.h"
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
@@ -50,18 +51,7 @@ protected:
     }
 
     void SeedServerList() {
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        const char* names[] = {"North Gate", "Warehouse"};
-        for (int i = 0; i < 2; ++i) {
-            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-            SetField(entries[i]->name, QString::fromLatin1(names[i]));
-            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-            SetField(entries[i]->port, QString::number(6100 + i));
-            SetField(entries[i]->password, QStringLiteral("1234"));
-        }
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        ASSERT_TRUE(::SeedServerList({{"North Gate", 6100}, {"Warehouse", 6101}}, keyring));
     }
 
     // The display thread lays the divisions out in its own time: waits (with a hang guard).
@@ -115,6 +105,8 @@ TEST_F(MainWindowAccessibilityTest, ControlsAreFoundByTheNamesTheOperatorKnows) 
         {QAccessible::SpinBox, "Search Time", IDC_SEARCH_TIME},
         {QAccessible::Graphic, "Toolbar background", IDC_TOOLBAR_STRIP},
         {QAccessible::Tree, "Servers", 0},
+        // The header is hidden, but AT-SPI still reports it as the tree's column header.
+        {QAccessible::ColumnHeader, "Servers", 0},
         {QAccessible::TreeItem, "North Gate, disconnected", 0},
         {QAccessible::TreeItem, "Warehouse, disconnected", 0},
         {QAccessible::PageTab, "Server List", 0},

@@ -1,6 +1,7 @@
 #include "ClientBitmaps.h"
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
@@ -66,18 +67,7 @@ protected:
 
     // The operator has two recorders listed, their passwords in the keyring.
     void SeedServerList() {
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        const char* names[] = {"North Gate", "Warehouse"};
-        for (int i = 0; i < 2; ++i) {
-            entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-            SetField(entries[i]->name, QString::fromLatin1(names[i]));
-            SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-            SetField(entries[i]->port, QString::number(6100 + i));
-            SetField(entries[i]->password, QStringLiteral("1234"));
-        }
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        ASSERT_TRUE(::SeedServerList({{"North Gate", 6100}, {"Warehouse", 6101}}, keyring));
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }

@@ -1,5 +1,6 @@
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
 #include "app/CMainStatusBar.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -37,32 +39,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Configuration")));
-        RecorderSlots entries;
-        entries[0] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-        SetField(entries[0]->name, QStringLiteral("North Gate"));
-        SetField(entries[0]->address, QStringLiteral("127.0.0.1"));
-        SetField(entries[0]->port, QStringLiteral("6100"));
-        SetField(entries[0]->password, QStringLiteral("1234"));
-        ASSERT_TRUE(
-            SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written);
+        ASSERT_TRUE(SeedServerList({{"North Gate", 6100}}, keyring));
         CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
             asked.push_back({text, caption});
             return QMessageBox::Ok;
         });
         dialog = std::make_unique<CMainDialog>(state, &keyring);
         ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->SetRecorderClockForTests(
-            [this](int, _sDVR_DTIME* now) {
-                const std::int32_t zone[2] = {0, 0};
-                *now = ToDvrTime(recorderNow, zone);
-                return clockResult;
-            },
-            [](int, std::int32_t zone[2]) {
-                zone[0] = 9;
-                zone[1] = 0;
-                return DVR_OK;
-            });
+        // The recorder's clock carries its zone pair.
+        dialog->SetRecorderClockForTests([this](int, _sDVR_DTIME* now) {
+            const std::int32_t zone[2] = {9, 0};
+            *now = ToDvrTime(recorderNow, zone);
+            return clockResult;
+        });
         dialog->show();
         Settle();
     }
@@ -101,6 +90,14 @@ protected:
             QCoreApplication::processEvents();
     }
     bool Latched(int id) const { return Button(id)->isChecked(); }
+    // Runs the event loop until the condition holds; false after a generous guard.
+    template <class Pred> bool WaitFor(Pred pred) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pred();
+    }
 
     QTemporaryDir folder;
     SharedState state;
@@ -285,7 +282,7 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     EXPECT_EQ(r.from.hour, 0);
     EXPECT_EQ(r.to.hour, 10);
     EXPECT_EQ(r.to.zoneA, 9);
-    EXPECT_EQ(state.playbackState.load(), 1);
+    EXPECT_EQ(state.playbackState.load(), PlaybackState::Playing);
     EXPECT_TRUE(Latched(IDC_PLAY_LEFT));
     EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "until the recorder answers";
     EXPECT_FALSE(dialog->Control(IDC_SPEED)->isEnabled());
@@ -295,8 +292,7 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     EXPECT_TRUE(Button(IDC_PLAY_RIGHT)->isEnabled());
 
     Click(IDC_PLAY_STOP);
-    EXPECT_EQ(state.playbackState.load(), 2);
-    EXPECT_EQ(state.playDirection.load(), kPlayPaused);
+    EXPECT_EQ(state.playbackState.load(), PlaybackState::Paused);
     EXPECT_TRUE(Latched(IDC_PLAY_STOP));
     EXPECT_FALSE(Latched(IDC_PLAY_LEFT));
     EXPECT_TRUE(dialog->Control(IDC_SPEED)->isEnabled());
@@ -329,8 +325,7 @@ TEST_F(ModesTest, FullScreenTakesTheScreenAndEscapeComesBack) {
     EXPECT_FALSE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    Settle();
-    EXPECT_EQ(state.Mode(), ViewMode::Live);
+    ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
     EXPECT_TRUE(dialog->MenuBar()->isVisible());
     EXPECT_TRUE(dialog->StatusBar()->isVisible());
     EXPECT_TRUE(dialog->Control(IDC_TOOLBAR_STRIP)->isVisible());

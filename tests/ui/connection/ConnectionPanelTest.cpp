@@ -161,6 +161,11 @@ TEST_F(ConnectionPanelTest, TreeListsTheRecordersAroundAGap) {
     panel->Tree()->setCurrentItem(root);
     EXPECT_EQ(status, QString());
     EXPECT_EQ(state.selectedRecorder.load(), nullptr);
+
+    // An accessibility tool selects an item through the selection model, not the current item.
+    panel->Tree()->selectionModel()->select(panel->Tree()->indexFromItem(RecorderItem(0)),
+                                            QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(state.selectedRecorder.load(), list.Entry(0));
 }
 
 TEST_F(ConnectionPanelTest, ConnectionChangesTheItemsAndIcons) {

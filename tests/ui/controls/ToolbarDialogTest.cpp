@@ -84,6 +84,29 @@ TEST_F(ToolbarDialogTest, ButtonsComeFromTheResourceWithTheFourthASeparator) {
     EXPECT_GT(ButtonFor(ID_SERVER_CONNECT)->x(), gap->x());
 }
 
+// The bar lets go of a removed entry's button only at a deferred deletion, which never comes when
+// the entry is replaced while the program starts (inside an event, before the event loop runs):
+// the button stayed behind, hidden and nameless, among the bar's children that screen readers
+// list. The fixture above processes events, which hides that; this bar processes none.
+TEST(SmartToolbarTest, MakingASeparatorLeavesNoButtonOfTheReplacedEntry) {
+    CSmartToolbar bar(nullptr, nullptr);
+    ASSERT_TRUE(bar.LoadToolbar(IDR_CONNECTION_TOOLBAR));
+    const QList<QAction*> before = bar.actions();
+    bar.MakeSeparator(CToolbarDialog::kSeparatorIndex, CToolbarDialog::kSeparatorWidth);
+    ASSERT_EQ(bar.Action(ID_SERVER_PROPERTIES), nullptr);
+    int buttons = 0;
+    for (QToolButton* button : bar.findChildren<QToolButton*>()) {
+        // Qt's own extension button stands for no entry.
+        if (!button->defaultAction())
+            continue;
+        ++buttons;
+        EXPECT_TRUE(bar.actions().contains(button->defaultAction()))
+            << button->defaultAction()->toolTip().toStdString();
+    }
+    EXPECT_EQ(buttons, 5);
+    EXPECT_EQ(before.size(), bar.actions().size()) << "the separator took the entry's place";
+}
+
 TEST_F(ToolbarDialogTest, DockedAtTopTheControlsMoveBelowTheBarAndThePanelGrows) {
     const int h = bar->sizeHint().height();
     EXPECT_EQ(panel.DockSide(), DockTop);

@@ -510,7 +510,7 @@ TEST_F(DisplayThreadTest, SearchFramesAreStoredAndRedrawnFromTheStores) {
     EXPECT_EQ(state.searchChannels[2].division.load(), 2);
 
     state.searchCameraMask = 0b1111;
-    state.playbackState = 1;
+    state.playbackState = PlaybackState::Playing;
     SendFlat(1, 2, kRed);
     Sync();
     const auto searchDivision = [&](int d) { return InImage(state.searchDivisions[d].rect.Load()); };
@@ -518,7 +518,7 @@ TEST_F(DisplayThreadTest, SearchFramesAreStoredAndRedrawnFromTheStores) {
     EXPECT_EQ(state.searchDivisions[2].enabled.load(), 1);
 
     // Paused: a new layout is drawn from the stores, not from the packet.
-    state.playbackState = 2;
+    state.playbackState = PlaybackState::Paused;
     {
         std::lock_guard lock(display->FrameMutex());
         FramePacket().slot = -1;

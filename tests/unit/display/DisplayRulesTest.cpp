@@ -96,7 +96,7 @@ TEST_F(DisplayRulesTest, CovertCamerasAreCovertOutsideSearchOnly) {
     EXPECT_FALSE(RouteFrame(s, 1, 3).covert);
 
     s.SetMode(ViewMode::Search);
-    s.playbackState = 1;
+    s.playbackState = PlaybackState::Playing;
     s.searchDivisions[2].enabled = 1;
     const FrameRoute r = RouteFrame(s, 1, 2);
     EXPECT_TRUE(r.draw);
@@ -120,12 +120,12 @@ TEST_F(DisplayRulesTest, TheSelectedDivisionIsOutlinedByItsNextFrameOnly) {
 
 TEST_F(DisplayRulesTest, SearchFramesNeedPlaybackAndAnEnabledDivision) {
     s.SetMode(ViewMode::Search);
-    s.playbackState = 0;
+    s.playbackState = PlaybackState::Stopped;
     s.searchDivisions[4].enabled = 1;
     EXPECT_FALSE(RouteFrame(s, 1, 4).draw);
     EXPECT_EQ(s.searchChannels[4].active.load(), 0);
 
-    s.playbackState = 2; // paused pictures are still drawn
+    s.playbackState = PlaybackState::Paused; // paused pictures are still drawn
     FrameRoute r = RouteFrame(s, 1, 4);
     EXPECT_TRUE(r.draw);
     EXPECT_TRUE(r.search);
