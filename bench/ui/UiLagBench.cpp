@@ -6,18 +6,16 @@
 #include "BenchCommon.h"
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
-#include "app/FixedText.h"
 #include "app/ProgramFolder.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CDialogConnectionControl.h"
-#include "connection/ServerListFile.h"
 #include "controls/CMessageBox.h"
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -105,18 +103,13 @@ int main(int argc, char** argv) {
     // The window's own start: its server list in a private program folder, passwords in memory.
     QTemporaryDir folder;
     ProgramFolder::SetForTests(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("Configuration"));
     FakeCredentialStore keyring;
-    RecorderSlots entries;
-    for (int i = 0; i < kRecorders; ++i) {
-        entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-        SetField(entries[i]->name, QStringLiteral("Recorder %1").arg(i + 1));
-        SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-        SetField(entries[i]->port, QString::number(recorders[i].port()));
-        SetField(entries[i]->userName, QStringLiteral("ADMIN"));
-        SetField(entries[i]->password, QStringLiteral("1234"));
-    }
-    if (!SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written) {
+    static constexpr const char* kNames[kRecorders] = {"Recorder 1", "Recorder 2", "Recorder 3",
+                                                       "Recorder 4"};
+    std::vector<SeedRecorder> seeds;
+    for (int i = 0; i < kRecorders; ++i)
+        seeds.push_back({kNames[i], recorders[i].port()});
+    if (!SeedServerList(seeds, keyring)) {
         std::fprintf(stderr, "ui: the server list could not be written\n");
         return 1;
     }
