@@ -15,8 +15,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # kiln's burn back end and the disc checks
   libisoburn-dev libisofs-dev libburn-dev xorriso
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # tests and benchmarks (ffmpeg is the live benchmarks' yardstick; perf profiles them)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg linux-perf
   xvfb xauth x11-utils xdotool imagemagick
   # the accessibility bus (AT-SPI) and a reader of it, for the demo and the end-to-end tests
   at-spi2-core python3-pyatspi

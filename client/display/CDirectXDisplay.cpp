@@ -12,6 +12,7 @@
 namespace {
 std::atomic<bool> g_failPreparation{false};
 std::atomic<YuvScaler::Algorithm> g_algorithm{YuvScaler::kDefaultAlgorithm};
+std::atomic<CDirectXDisplay::DrawObserver> g_drawObserver{nullptr};
 
 // The largest picture that travels, and the blue that stands for a covert camera's picture (two
 // pixels of packed 4:2:2).
@@ -35,6 +36,10 @@ void CDirectXDisplay::FailPreparationForTests(bool fail) {
 
 void CDirectXDisplay::SetScalerAlgorithm(YuvScaler::Algorithm algorithm) {
     g_algorithm = algorithm;
+}
+
+void CDirectXDisplay::SetDrawObserverForBenchmarks(DrawObserver observer) {
+    g_drawObserver = observer;
 }
 
 CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea,
@@ -284,6 +289,8 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
         }
         changed = ToScreen(target);
     }
+    if (const DrawObserver observer = g_drawObserver.load(std::memory_order_relaxed))
+        observer(packet);
     ++m_framesDrawn;
     ReportChanged(changed);
 }

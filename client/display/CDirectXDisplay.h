@@ -81,6 +81,12 @@ public:
     // The scaling the next displays use (benchmarks compare them).
     static void SetScalerAlgorithm(YuvScaler::Algorithm algorithm);
 
+    // Benchmarks time a frame from its arrival to its pixels in the composition: the observer
+    // runs on the display thread right after a frame's pixels were written, the frame mutex held.
+    // Unset, as in the program, it costs one relaxed load per frame drawn.
+    using DrawObserver = void (*)(const SharedFramePacket& packet);
+    static void SetDrawObserverForBenchmarks(DrawObserver observer);
+
 signals:
     // One live division fills the area in Live: the left panel shows its PTZ controls, else hides
     // them.
