@@ -96,6 +96,7 @@ public:
     QRect BottomStrip() const { return m_bottomStrip; }
     CServerList* ServerList() const { return m_serverList.get(); }
     CConnectionManager* Connections() const { return m_connections.get(); }
+    SearchView* Search() const { return m_searchView; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);

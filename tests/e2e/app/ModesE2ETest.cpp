@@ -3,6 +3,7 @@
 // Full Screen and Escape.
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "SearchTemplates.h"
 #include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/FixedText.h"
@@ -13,6 +14,8 @@
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
+#include "search/CTimeSearchDlg.h"
+#include "search/SearchView.h"
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAbstractButton>
@@ -113,6 +116,14 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     // goes on.
     ASSERT_TRUE(WaitFor([&] { return std::llabs(picker->dateTime().secsTo(before)) <= 120; }))
         << picker->dateTime().toString().toStdString();
+
+    // The day's recordings are in the bar; camera 1 is chosen there.
+    CTimeSearchDlg* bar = dialog->Search()->Bar();
+    ASSERT_TRUE(WaitFor([&] { return bar->isEnabled(); })) << "the day map did not arrive";
+    EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "nothing can play before a camera is chosen";
+    qobject_cast<QAbstractButton*>(bar->Control(IDC_TIMEBAR_ROW1))->click();
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_PLAY_RIGHT)->isEnabled(); }));
+    EXPECT_EQ(bar->GetSelectedChannelMask(), 0x1u);
 
     // Camera 1 records round the clock: half an hour ago, played forwards, then backwards.
     picker->setDateTime(picker->dateTime().addSecs(-30 * 60));

@@ -1,5 +1,6 @@
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
+#include "SearchTemplates.h"
 #include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CMainMenuBar.h"
@@ -12,6 +13,9 @@
 #include "connection/CServerList.h"
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
+#include "search/CTimeSearchDlg.h"
+#include "search/DayLog.h"
+#include "search/SearchView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,6 +94,18 @@ protected:
             QCoreApplication::processEvents();
     }
     bool Latched(int id) const { return Button(id)->isChecked(); }
+    QAbstractButton* BarButton(int id) const {
+        return qobject_cast<QAbstractButton*>(dialog->Search()->Bar()->Control(id));
+    }
+    // The recorder's answer to the day load (no connection thread here): these cameras recorded
+    // in this quarter hour.
+    void DeliverDayMap(std::initializer_list<int> cameras, int quarterHour) {
+        DayMapBytes map{};
+        for (int camera : cameras)
+            map[static_cast<std::size_t>(camera * 96 + quarterHour)] = 1;
+        PostToWindow(dialog.get(), WM_DAY_MAP_READY, 0, 0, MakePayload<DayMapBytes>(map));
+        Settle();
+    }
     // Runs the event loop until the condition holds; false after a generous guard.
     template <class Pred> bool WaitFor(Pred pred) {
         QElapsedTimer t;
@@ -273,6 +289,11 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
     picker->setDateTime(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
     qobject_cast<QSlider*>(dialog->Control(IDC_SPEED))->setValue(7);
+    DeliverDayMap({0, 1, 2, 3}, 40);
+    ASSERT_TRUE(dialog->Search()->Bar()->isEnabled()) << "the day has recordings to choose from";
+    EXPECT_FALSE(Button(IDC_PLAY_LEFT)->isEnabled()) << "no camera chosen yet";
+    QTest::mouseClick(BarButton(IDC_TIMEBAR_ALL), Qt::LeftButton);
+    Settle();
 
     Click(IDC_PLAY_LEFT);
     const SearchPlayRequest& r = dialog->PlayRequest();
@@ -297,12 +318,12 @@ TEST_F(ModesTest, PlayBuildsTheRequestFromThePickerAndPauseLatchesStop) {
     EXPECT_FALSE(Latched(IDC_PLAY_LEFT));
     EXPECT_TRUE(dialog->Control(IDC_SPEED)->isEnabled());
 
-    // No camera chosen: nothing is asked of the recorder.
-    state.searchCameraMask = 0;
+    // No camera chosen: nothing can be played.
+    QTest::mouseClick(BarButton(IDC_TIMEBAR_ALL), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled());
     Click(IDC_PLAY_RIGHT);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, QStringLiteral("Please select camera to playback"));
-    EXPECT_EQ(asked[0].caption, QStringLiteral("Ubo Remote"));
+    EXPECT_TRUE(asked.empty());
     EXPECT_EQ(dialog->PlayRequest().direction, kPlayReverse) << "request unchanged";
     EXPECT_FALSE(Latched(IDC_PLAY_RIGHT));
 }
