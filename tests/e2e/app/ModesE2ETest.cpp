@@ -14,6 +14,7 @@
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
+#include "search/CCalendar.h"
 #include "search/CTimeSearchDlg.h"
 #include "search/SearchView.h"
 #include "ubo/recorder/RecorderProcess.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -223,6 +225,68 @@ TEST_F(ModesE2ETest, AFrozenRecorderNeverHoldsUpTheWindow) {
     EXPECT_EQ(entry->connected, 0) << "the window took the disconnection without waiting";
     ASSERT_EQ(::kill(recorder.pid(), SIGCONT), 0);
     EXPECT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Idle && state.connectedCount.load() == 0; }));
+}
+
+// The calendar's bold days are the shown month's days on which the recorder holds recordings, and
+// the bar's marks the quarter hours each camera recorded on the search day, as the recorder's log
+// tells a client of its own.
+TEST_F(ModesE2ETest, TheCalendarAndTheBarShowTheRecordersHistory) {
+    dialog->ConnectSlot(0);
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    CCalendar* calendar = dialog->Search()->Calendar();
+    CTimeSearchDlg* bar = dialog->Search()->Bar();
+    ASSERT_TRUE(WaitFor([&] { return bar->isEnabled() && calendar->isEnabled(); }));
+
+    const int h = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 5000);
+    ASSERT_GE(h, 0);
+    std::int32_t zone[2] = {0, 0};
+    ASSERT_EQ(dvrGetTimezone(h, zone), DVR_OK);
+    const auto entriesOf = [&](const QDate& day) {
+        std::vector<_sDVR_LOG_ENTRY> all;
+        _sDVR_DTIME from = ToDvrTime(QDateTime(day, QTime(0, 0)), zone);
+        const _sDVR_DTIME to = ToDvrTime(QDateTime(day, QTime(23, 59, 59)), zone);
+        for (int page = 0; page < 100; ++page) {
+            _sDVR_LOG_BUFFER* buffer = nullptr;
+            if (dvrGetLog(h, &from, &to, 16, 1, &buffer, 100) != DVR_OK || !buffer)
+                break;
+            all.insert(all.end(), buffer->entries, buffer->entries + buffer->count);
+            const bool more = buffer->count == 100;
+            if (more)
+                from = buffer->entries[99].time;
+            dvrFreeMemory(buffer);
+            if (!more)
+                break;
+        }
+        return all;
+    };
+
+    const QDate first(calendar->DisplayedYear(), calendar->DisplayedMonth(), 1);
+    std::vector<int> recorded;
+    for (QDate day = first; day.month() == first.month(); day = day.addDays(1))
+        if (!entriesOf(day).empty())
+            recorded.push_back(day.day());
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(calendar->Model().RecordedDaysShown(), recorded);
+
+    const QDate searchDay = calendar->SearchDate();
+    std::set<std::pair<int, int>> marked; // camera, quarter hour
+    for (const auto& e : entriesOf(searchDay))
+        if (QDate(e.time.year, e.time.month, e.time.day) == searchDay)
+            marked.insert({e.camera & 15, e.time.hour * 4 + e.time.minute / 15});
+    ASSERT_FALSE(marked.empty());
+    for (int camera = 0; camera < 16; ++camera)
+        for (int quarter = 0; quarter < 96; ++quarter)
+            EXPECT_EQ(bar->Model().IsQuarterMarked(camera, quarter), marked.count({camera, quarter}) == 1)
+                << "camera " << camera + 1 << ", quarter hour " << quarter;
+    dvrClose(h);
+
+    // Skip to the end moves the cursor to the day's last recorded quarter hour.
+    int last = -1;
+    for (const auto& [camera, quarter] : marked)
+        last = std::max(last, quarter);
+    dialog->OnCommand(IDC_PLAY_RIGHT2);
+    EXPECT_EQ(bar->CursorMinute() / 15, last);
 }
 
 } // namespace
