@@ -81,4 +81,6 @@ void CMainDialog::GiveDisplayArea(const WinRect& area) {
     m_directXDisplay->Pause();
     m_directXDisplay->SetVideoArea(area, false);
     m_directXDisplay->Resume();
+    // Whatever of the widget the new area leaves out is painted black once, not left as it was.
+    m_videoArea->update();
 }

@@ -59,7 +59,6 @@ bool CServer::Start() {
     m_video.assign(kVideoBufferBytes, 0);
     m_audio.assign(DVR_AUDIO_FRAME_BYTES, 0);
     m_work1.assign(kVideoBufferBytes, 0);
-    m_work2.assign(kVideoBufferBytes, 0);
     start();
     return isRunning() || isFinished() ? true : false;
 }
@@ -77,7 +76,6 @@ void CServer::OnThreadEnd() {
     m_timer = nullptr;
     // Buffers go with the thread; the object may be asked about its handle until it is deleted.
     std::vector<std::uint8_t>().swap(m_work1);
-    std::vector<std::uint8_t>().swap(m_work2);
 }
 
 void CServer::RequestDisconnect(TreeItemHandle treeItem) {
@@ -411,9 +409,9 @@ void CServer::HandOffFrame() {
         }
     }
 
-    const std::size_t planarBytes = static_cast<std::size_t>(width) * height * 3 / 2;
-    std::memcpy(m_work2.data(), m_video.data(), planarBytes);
-    Yuv420ToYuy2(m_work2.data(), width, height, m_work1.data());
+    // The fetched picture stays put until its hand-off is done (no frame is taken meanwhile), so it
+    // is converted where it lies.
+    Yuv420ToYuy2(m_video.data(), width, height, m_work1.data());
 
     const bool covert = m_state.cameraInfo.IsCovert(m_slot, m_header.camera);
     SharedFramePacket& packet = FramePacket();

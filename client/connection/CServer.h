@@ -105,7 +105,6 @@ private:
     std::vector<std::uint8_t> m_video;
     std::vector<std::uint8_t> m_audio;
     std::vector<std::uint8_t> m_work1;
-    std::vector<std::uint8_t> m_work2;
 
     // Days of the month being checked that hold recordings.
     std::vector<QDate> m_recordedDays;
