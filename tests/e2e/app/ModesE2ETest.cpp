@@ -119,16 +119,25 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
     ASSERT_TRUE(WaitFor([&] { return std::llabs(picker->dateTime().secsTo(before)) <= 120; }))
         << picker->dateTime().toString().toStdString();
 
-    // The day's recordings are in the bar; camera 1 is chosen there.
+    // The day's recordings are in the bar; cameras 1 and 3 are chosen there.
     CTimeSearchDlg* bar = dialog->Search()->Bar();
     ASSERT_TRUE(WaitFor([&] { return bar->isEnabled(); })) << "the day map did not arrive";
     EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "nothing can play before a camera is chosen";
     qobject_cast<QAbstractButton*>(bar->Control(IDC_TIMEBAR_ROW1))->click();
+    qobject_cast<QAbstractButton*>(bar->Control(IDC_TIMEBAR_ROW3))->click();
     ASSERT_TRUE(WaitFor([&] { return Button(IDC_PLAY_RIGHT)->isEnabled(); }));
-    EXPECT_EQ(bar->GetSelectedChannelMask(), 0x1u);
+    EXPECT_EQ(bar->GetSelectedChannelMask(), 0x5u);
 
-    // Camera 1 records round the clock: half an hour ago, played forwards, then backwards.
-    picker->setDateTime(picker->dateTime().addSecs(-30 * 60));
+    // A quarter hour both recorded, with an hour of camera 1's round-the-clock recording before it:
+    // played forwards, then backwards, from its eighth minute.
+    const int nowQuarter = (picker->time().hour() * 60 + picker->time().minute()) / 15;
+    int both = -1;
+    for (int q = nowQuarter - 2; q >= 4 && both < 0; --q)
+        if (bar->Model().IsQuarterMarked(0, q) && bar->Model().IsQuarterMarked(2, q))
+            both = q;
+    if (both < 0)
+        GTEST_SKIP() << "cameras 1 and 3 recorded no quarter hour together today";
+    picker->setDateTime(QDateTime(picker->date(), QTime(both / 4, (both % 4) * 15 + 7)));
     const QDateTime chosen = picker->dateTime();
     // At 64X the frames' minutes move on every second or so, forwards or backwards.
     qobject_cast<QSlider*>(dialog->Control(IDC_SPEED))->setValue(kSpeedPositionMax);
@@ -141,9 +150,12 @@ TEST_F(ModesE2ETest, LiveSearchPlaybackBothWaysAndFullScreen) {
         ASSERT_TRUE(WaitFor([&] { return state.searchPlaying.load() == 1; }));
         // Camera 1's recording shows in the first search division, and the picker follows the
         // frames' times from the chosen minute on.
-        const QImage before = SearchDivision(0);
-        EXPECT_TRUE(WaitFor([&] { return Differs(SearchDivision(0), before); }))
+        const QImage before[3] = {SearchDivision(0), SearchDivision(1), SearchDivision(2)};
+        EXPECT_TRUE(WaitFor([&] { return Differs(SearchDivision(0), before[0]); }))
             << "no picture in division 1";
+        EXPECT_TRUE(WaitFor([&] { return Differs(SearchDivision(2), before[2]); }))
+            << "no picture in division 3";
+        EXPECT_FALSE(Differs(SearchDivision(1), before[1])) << "camera 2 was not chosen";
         const bool forward = button == IDC_PLAY_RIGHT;
         EXPECT_TRUE(WaitFor([&] {
             return forward ? picker->dateTime() > chosen.addSecs(60)
