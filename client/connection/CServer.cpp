@@ -350,10 +350,13 @@ void CServer::FetchFrames() {
         if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) != DVR_OK ||
             m_header.length == 0)
             continue;
-        if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
-            continue;
+        // The active recorder's rights apply with its first picture after a mode change, shown or
+        // not: a recorder none of whose cameras is in a division would otherwise keep the mode
+        // buttons disabled for good.
         if (IsActive() && !m_state.rightsApplied.exchange(1))
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ApplyActiveAccountGroup(); });
+        if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
+            continue;
         if (m_state.Mode() == ViewMode::Search && IsActive() &&
             UpdateSearchPacing(m_state, m_header.camera, m_cameraCount))
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StartPacingRedraw(33); });

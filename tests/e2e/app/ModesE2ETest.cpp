@@ -10,7 +10,9 @@
 #include "app/MessagePosting.h"
 #include "app/PlaybackRequest.h"
 #include "app/ProgramFolder.h"
+#include "connection/CDialogConnectionControl.h"
 #include "connection/CServerList.h"
+#include "connection/CTreeCtrlEx.h"
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
@@ -299,6 +301,23 @@ TEST_F(ModesE2ETest, TheCalendarAndTheBarShowTheRecordersHistory) {
         last = std::max(last, quarter);
     dialog->OnCommand(IDC_PLAY_RIGHT2);
     EXPECT_EQ(bar->CursorMinute() / 15, last);
+}
+
+// A recorder none of whose cameras is shown still confirms it answers with its pictures: back in
+// Live after Search the mode buttons come back.
+TEST_F(ModesE2ETest, RightsComeBackInLiveWithNoCameraShown) {
+    dialog->ConnectSlot(0);
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
+    // The Server List's "Disable all" for the recorder selected there.
+    dialog->ConnectionPanel()->Tree()->setCurrentItem(dialog->ConnectionPanel()->ItemOfSlot(0));
+    dialog->OnCommand(ID_CONNECTION_DISABLE_ALL);
+    for (int d = 0; d < 16; ++d)
+        ASSERT_EQ(state.divisions[d].assigned.load(), 0) << d;
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    ASSERT_TRUE(WaitFor([&] { return dialog->Search()->Bar()->isEnabled(); }));
+    dialog->OnCommand(IDC_LIVE_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
 }
 
 } // namespace
