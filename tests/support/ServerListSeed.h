@@ -17,17 +17,22 @@ struct SeedRecorder {
     int port;
 };
 
+// One recorder on loopback, user ADMIN, password 1234, in no slot yet.
+inline RecorderEntry LoopbackEntry(const char* name, int port) {
+    RecorderEntry entry = NewRecorderEntry();
+    SetField(entry.name, QString::fromLatin1(name));
+    SetField(entry.address, QStringLiteral("127.0.0.1"));
+    SetField(entry.port, QString::number(port));
+    SetField(entry.userName, QStringLiteral("ADMIN"));
+    SetField(entry.password, QStringLiteral("1234"));
+    return entry;
+}
+
 inline bool SeedServerList(const std::vector<SeedRecorder>& recorders, ICredentialStore& keyring) {
     if (!QDir(ProgramFolder::Path()).mkpath(QStringLiteral("Configuration")))
         return false;
     RecorderSlots entries;
-    for (std::size_t i = 0; i < recorders.size(); ++i) {
-        entries[i] = std::make_unique<RecorderEntry>(NewRecorderEntry());
-        SetField(entries[i]->name, QString::fromLatin1(recorders[i].name));
-        SetField(entries[i]->address, QStringLiteral("127.0.0.1"));
-        SetField(entries[i]->port, QString::number(recorders[i].port));
-        SetField(entries[i]->userName, QStringLiteral("ADMIN"));
-        SetField(entries[i]->password, QStringLiteral("1234"));
-    }
+    for (std::size_t i = 0; i < recorders.size(); ++i)
+        entries[i] = std::make_unique<RecorderEntry>(LoopbackEntry(recorders[i].name, recorders[i].port));
     return SaveServerList(ServerListPath(ProgramFolder::Configuration()), entries, &keyring).written;
 }

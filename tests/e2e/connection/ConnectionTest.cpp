@@ -1,6 +1,7 @@
 // Connection threads against a real ubo-recorder on loopback: logins, frames reaching the display,
 // recorder events and disconnection as the operator sees them.
 #include "MainWindowStandIn.h"
+#include "ServerListSeed.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "connection/CConnectionManager.h"
@@ -106,11 +107,7 @@ protected:
         display.start();
         state.yuvDisplay = &display;
 
-        entry = NewRecorderEntry();
-        SetField(entry.name, QStringLiteral("Loopback"));
-        SetField(entry.address, QStringLiteral("127.0.0.1"));
-        SetField(entry.port, QString::number(recorder.port()));
-        SetField(entry.password, QStringLiteral("1234"));
+        entry = LoopbackEntry("Loopback", recorder.port());
         entry.slot = 0;
         state.recorders[0] = &entry;
         state.recorderCount = 1;

@@ -2,6 +2,7 @@
 // the divisions their cameras were dropped on, covert cameras show blue with "COVERT", and one
 // division shown alone takes only its own camera's pictures.
 #include "MainWindowStandIn.h"
+#include "ServerListSeed.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
@@ -64,11 +65,7 @@ protected:
         state.mainWindow = window.get();
         state.yuvDisplay = display.get();
 
-        entry = NewRecorderEntry();
-        SetField(entry.name, QStringLiteral("Loopback"));
-        SetField(entry.address, QStringLiteral("127.0.0.1"));
-        SetField(entry.port, QString::number(recorder.port()));
-        SetField(entry.password, QStringLiteral("1234"));
+        entry = LoopbackEntry("Loopback", recorder.port());
         entry.slot = 0;
         state.recorders[0] = &entry;
         state.recorderCount = 1;
