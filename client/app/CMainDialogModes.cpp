@@ -84,8 +84,9 @@ void CMainDialog::InstallModeMessages() {
         if (m_state.Mode() == ViewMode::Search)
             m_searchView->OnEntered();
     });
+    // Answers that arrive after Search was left enable nothing.
     m_messages.On(WM_MONTH_CHECK_DONE, [this](AppMessage& m) {
-        if (auto days = m.TakePayload<std::vector<QDate>>())
+        if (auto days = m.TakePayload<std::vector<QDate>>(); days && m_state.Mode() == ViewMode::Search)
             m_searchView->OnMonthCheckDone(*days);
     });
     m_messages.On(WM_DAY_MAP_READY, [this](AppMessage& m) {
