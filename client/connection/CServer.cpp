@@ -412,9 +412,9 @@ void CServer::HandOffFrame() {
         }
     }
 
-    // The fetched picture stays put until its hand-off is done (no frame is taken meanwhile), so it
-    // is converted where it lies.
-    Yuv420ToYuy2(m_video.data(), width, height, m_work1.data());
+    // The fetched picture stays put until its hand-off is done (no frame is taken meanwhile): the
+    // RGB pictures are converted from where it lies, the YUV display takes it as it is.
+    const auto toYuy2 = [&] { Yuv420ToYuy2(m_video.data(), width, height, m_work1.data()); };
 
     const bool covert = m_state.cameraInfo.IsCovert(m_slot, m_header.camera);
     SharedFramePacket& packet = FramePacket();
@@ -432,6 +432,7 @@ void CServer::HandOffFrame() {
         QObject* preview = m_state.setupPreviewWindow.load();
         if (!display || !preview)
             return;
+        toYuy2();
         std::lock_guard lock(display->FrameMutex());
         if (covert)
             FillCovertYuy2(m_work1.data(), width, height);
@@ -447,6 +448,7 @@ void CServer::HandOffFrame() {
         CDisplayThread* rgb = m_state.rgbDisplay.load();
         if (!rgb)
             return;
+        toYuy2();
         std::lock_guard lock(rgb->FrameMutex());
         const bool fill = covert && mode != ViewMode::Search;
         if (fill)
@@ -462,7 +464,7 @@ void CServer::HandOffFrame() {
     if (!yuv)
         return;
     std::lock_guard lock(yuv->FrameMutex());
-    std::memcpy(packet.picture, m_work1.data(), static_cast<std::size_t>(width) * height * 2);
+    std::memcpy(packet.picture, m_video.data(), static_cast<std::size_t>(width) * height * 3 / 2);
     fillHeader();
     PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
     if (playing)

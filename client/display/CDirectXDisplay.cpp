@@ -18,7 +18,8 @@ std::atomic<CDirectXDisplay::DrawObserver> g_drawObserver{nullptr};
 // pixels of packed 4:2:2).
 constexpr int kMaxWidth = 704;
 constexpr int kMaxHeight = 576;
-constexpr std::uint8_t kCovertPattern[4] = {0x28, 0xEF, 0x28, 0x6D};
+// The covert camera's blue: luma and the two chroma samples of the recorders' covert fill.
+constexpr std::uint8_t kCovertY = 0x28, kCovertU = 0xEF, kCovertV = 0x6D;
 
 QRect ToQRect(const WinRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -71,9 +72,10 @@ bool CDirectXDisplay::Prepare() {
     m_noVideo = ClientBitmaps::LoadImage(IDB_NO_VIDEO).convertToFormat(QImage::Format_RGB32);
     if (m_noVideo.isNull())
         return false;
-    m_covertPicture.resize(std::size_t(kMaxWidth) * kMaxHeight * 2);
-    for (std::size_t i = 0; i < m_covertPicture.size(); ++i)
-        m_covertPicture[i] = kCovertPattern[i % 4];
+    // One flat plane each, so any picture width reads it with its own strides.
+    m_covertY.assign(std::size_t(kMaxWidth) * kMaxHeight, kCovertY);
+    m_covertU.assign(std::size_t(kMaxWidth) * kMaxHeight / 4, kCovertU);
+    m_covertV.assign(std::size_t(kMaxWidth) * kMaxHeight / 4, kCovertV);
 
     // Until a view draws, the area shows the picture the window has under it.
     m_composition = QImage(std::max(m_area.Width(), 0), std::max(m_area.Height(), 0), QImage::Format_RGB32);
@@ -239,7 +241,8 @@ void CDirectXDisplay::OnFrameReady(AppMessage& m) {
 
 void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
     const int camera = packet.header.camera;
-    if (m_state.Mode() == ViewMode::Search && m_state.playbackState.load() == PlaybackState::Playing && camera < kDivisionCount) {
+    if (m_state.Mode() == ViewMode::Search && m_state.playbackState.load() == PlaybackState::Playing &&
+        camera < kDivisionCount) {
         if (&packet != &m_stores[camera])
             std::memcpy(&m_stores[camera], &packet, sizeof packet);
         NoteSearchFrame(m_state, camera);
@@ -255,7 +258,11 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
     const int height = packet.header.height;
     if (width < 2 || height < 1 || width > kMaxWidth || height > kMaxHeight)
         return;
-    const std::uint8_t* picture = route.covert ? m_covertPicture.data() : packet.picture;
+    // The packet holds the recorder library's planar 4:2:0 picture, planes one after the other.
+    const std::size_t lumaBytes = std::size_t(width) * height;
+    const std::uint8_t* y = route.covert ? m_covertY.data() : packet.picture;
+    const std::uint8_t* u = route.covert ? m_covertU.data() : packet.picture + lumaBytes;
+    const std::uint8_t* v = route.covert ? m_covertV.data() : packet.picture + lumaBytes + lumaBytes / 4;
 
     OsdBlock osd;
     const ChannelLabels::Texts texts = route.search ? m_state.channelLabels.Search(route.channel)
@@ -276,8 +283,9 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
             return;
         std::uint8_t* dst = m_composition.bits() + std::size_t(target.top()) * m_composition.bytesPerLine() +
                             std::size_t(target.left()) * 4;
-        if (!m_scaler.Scale(picture, width * 2, width, ShownLines(height), dst,
-                            static_cast<int>(m_composition.bytesPerLine()), target.width(), target.height()))
+        if (!m_scaler.ScaleYuv420(y, width, u, v, width / 2, width, ShownLines(height), dst,
+                                  static_cast<int>(m_composition.bytesPerLine()), target.width(),
+                                  target.height()))
             return;
         osd.division = target;
         if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||

@@ -17,8 +17,9 @@ class AppMessage;
 class QPainter;
 class QPoint;
 
-// The YUV display thread. Connection threads hand it packed 4:2:2 (YUY2) frames in the shared
-// frame packet; it converts and scales each into its division of the composition image, writes
+// The YUV display thread. Connection threads hand it the recorder library's planar 4:2:0 frames
+// in the shared frame packet (480- and 576-line pictures with their fields stacked); it converts
+// and scales each into its division of the composition image, writes
 // the on-screen texts and posts the changed rectangle to the video widget (WM_DISPLAY_REFRESH with
 // the rectangle in screen coordinates as its heap block). It also carries out the main window's
 // layout, zoom, click and redraw requests, and paints divisions without a picture.
@@ -135,7 +136,7 @@ private:
     YuvScaler m_scaler;
     QImage m_noVideo;
     QImage m_noVideoScaled;
-    std::vector<std::uint8_t> m_covertPicture;
+    std::vector<std::uint8_t> m_covertY, m_covertU, m_covertV;
     OsdPainter m_osd;
 
     // Guarded by the frame mutex.

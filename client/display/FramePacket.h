@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The largest picture that travels: 704 x 576 at three bytes a pixel (packed 4:2:2 uses two).
+// The largest picture that travels: 704 x 576 at three bytes a pixel (the RGB display's bottom-up
+// BGR; the YUV display's planar 4:2:0 takes one and a half).
 constexpr std::size_t kMaxPictureBytes = 704 * 576 * 3;
 
 // The one process-wide frame on its way from a connection thread to the display: whoever writes

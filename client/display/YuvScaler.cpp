@@ -32,24 +32,25 @@ int YuvScaler::CachedContexts() const {
     return n;
 }
 
-SwsContext* YuvScaler::ContextFor(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
+SwsContext* YuvScaler::ContextFor(Source source, int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
     ++m_clock;
     Entry* victim = &m_cache[0];
     for (Entry& e : m_cache) {
-        if (e.context && e.srcWidth == srcWidth && e.srcHeight == srcHeight && e.dstWidth == dstWidth &&
-            e.dstHeight == dstHeight) {
+        if (e.context && e.source == source && e.srcWidth == srcWidth && e.srcHeight == srcHeight &&
+            e.dstWidth == dstWidth && e.dstHeight == dstHeight) {
             e.lastUse = m_clock;
             return e.context;
         }
         if (!e.context || (victim->context && e.lastUse < victim->lastUse))
             victim = &e;
     }
-    SwsContext* context = sws_getContext(srcWidth, srcHeight, AV_PIX_FMT_YUYV422, dstWidth, dstHeight,
-                                         AV_PIX_FMT_BGRA, SwsFlags(m_algorithm), nullptr, nullptr, nullptr);
+    SwsContext* context = sws_getContext(
+        srcWidth, srcHeight, source == Source::Yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_YUV420P, dstWidth,
+        dstHeight, AV_PIX_FMT_BGRA, SwsFlags(m_algorithm), nullptr, nullptr, nullptr);
     if (!context)
         return nullptr;
     sws_freeContext(victim->context);
-    *victim = {context, srcWidth, srcHeight, dstWidth, dstHeight, m_clock};
+    *victim = {context, source, srcWidth, srcHeight, dstWidth, dstHeight, m_clock};
     return context;
 }
 
@@ -57,11 +58,30 @@ bool YuvScaler::Scale(const std::uint8_t* src, int srcStride, int srcWidth, int 
                       int dstStride, int dstWidth, int dstHeight) {
     if (!src || !dst || srcWidth < 2 || srcWidth % 2 != 0 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1)
         return false;
-    SwsContext* context = ContextFor(srcWidth, srcHeight, dstWidth, dstHeight);
+    SwsContext* context = ContextFor(Source::Yuy2, srcWidth, srcHeight, dstWidth, dstHeight);
     if (!context)
         return false;
     const std::uint8_t* const srcPlanes[4] = {src, nullptr, nullptr, nullptr};
     const int srcStrides[4] = {srcStride, 0, 0, 0};
+    return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight);
+}
+
+bool YuvScaler::ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8_t* u, const std::uint8_t* v,
+                            int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
+                            int dstWidth, int dstHeight) {
+    if (!y || !u || !v || !dst || srcWidth < 2 || srcWidth % 2 != 0 || srcHeight < 2 || srcHeight % 2 != 0 ||
+        dstWidth < 1 || dstHeight < 1)
+        return false;
+    SwsContext* context = ContextFor(Source::Yuv420, srcWidth, srcHeight, dstWidth, dstHeight);
+    if (!context)
+        return false;
+    const std::uint8_t* const srcPlanes[4] = {y, u, v, nullptr};
+    const int srcStrides[4] = {yStride, chromaStride, chromaStride, 0};
+    return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight);
+}
+
+bool YuvScaler::Run(SwsContext* context, const std::uint8_t* const srcPlanes[4], const int srcStrides[4],
+                    int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight) {
     if (dstWidth % kSafeRowPixels == 0) {
         std::uint8_t* const dstPlanes[4] = {dst, nullptr, nullptr, nullptr};
         const int dstStrides[4] = {dstStride, 0, 0, 0};
@@ -86,5 +106,5 @@ bool YuvScaler::Scale(const std::uint8_t* src, int srcStride, int srcWidth, int 
 
 bool YuvScaler::Probe() {
     // The no-video size, scaled onto itself: the first context a display makes anyway.
-    return ContextFor(352, 240, 352, 240) != nullptr;
+    return ContextFor(Source::Yuv420, 352, 240, 352, 240) != nullptr;
 }

@@ -6,9 +6,9 @@
 
 struct SwsContext;
 
-// Converts packed 4:2:2 (YUY2) pictures to 32-bit BGRA (the byte order of QImage::Format_RGB32)
-// and scales them into a rectangle of a larger image. One scaler context is kept per source and
-// destination size, so a steady stream of frames allocates nothing; the least recently used
+// Converts planar 4:2:0 or packed 4:2:2 (YUY2) pictures to 32-bit BGRA (the byte order of
+// QImage::Format_RGB32) and scales them into a rectangle of a larger image. One scaler context is kept per
+// source and destination size, so a steady stream of frames allocates nothing; the least recently used
 // context gives way when more sizes are in use than it keeps.
 //
 // libswscale writes whole SIMD blocks, a few pixels past the end of a row whose width is not a
@@ -31,6 +31,11 @@ public:
     // scaled (empty, odd source width) or no context could be made.
     bool Scale(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
                int dstStride, int dstWidth, int dstHeight);
+    // The same from a planar 4:2:0 picture: the recorder library's own layout, scaled without a
+    // conversion first. Source sizes must be even.
+    bool ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8_t* u, const std::uint8_t* v,
+                     int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
+                     int dstWidth, int dstHeight);
 
     // Whether a context can be made at all: the display's start-up check.
     bool Probe();
@@ -45,12 +50,16 @@ public:
     static constexpr int kCacheSize = 8;
 
 private:
+    enum class Source { Yuy2, Yuv420 };
     struct Entry {
         SwsContext* context = nullptr;
+        Source source = Source::Yuy2;
         int srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
         std::uint64_t lastUse = 0;
     };
-    SwsContext* ContextFor(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+    SwsContext* ContextFor(Source source, int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+    bool Run(SwsContext* context, const std::uint8_t* const srcPlanes[4], const int srcStrides[4],
+             int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight);
 
     Algorithm m_algorithm;
     std::unique_ptr<std::uint8_t[]> m_work;

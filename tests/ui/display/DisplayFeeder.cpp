@@ -28,31 +28,14 @@ struct NoMarks : ITreeMarker {
     void MarkTreeItem(TreeItemHandle, bool) override {}
 };
 
-// Planar 4:2:0 to packed 4:2:2, as the connection thread hands frames on.
-void ToPacked(const std::uint8_t* planar, int width, int height, std::uint8_t* packed) {
-    const std::uint8_t* u = planar + width * height;
-    const std::uint8_t* v = u + width * height / 4;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* luma = planar + y * width;
-        const std::uint8_t* cu = u + (y / 2) * (width / 2);
-        const std::uint8_t* cv = v + (y / 2) * (width / 2);
-        std::uint8_t* out = packed + y * width * 2;
-        for (int x = 0; x < width / 2; ++x) {
-            out[4 * x] = luma[2 * x];
-            out[4 * x + 1] = cu[x];
-            out[4 * x + 2] = luma[2 * x + 1];
-            out[4 * x + 3] = cv[x];
-        }
-    }
-}
-
-void Hand(CDisplayThread* display, int slot, const _sDVR_FRAME_HEADER& header, const std::uint8_t* packed) {
+// Hands a planar 4:2:0 picture to the display as the connection thread does.
+void Hand(CDisplayThread* display, int slot, const _sDVR_FRAME_HEADER& header, const std::uint8_t* planar) {
     std::lock_guard lock(display->FrameMutex());
     SharedFramePacket& p = FramePacket();
     p.handle = 1;
     p.slot = slot;
     p.header = header;
-    std::memcpy(p.picture, packed, std::size_t(header.width) * header.height * 2);
+    std::memcpy(p.picture, planar, std::size_t(header.width) * header.height * 3 / 2);
     PostToThread(display, WM_FRAME_READY, 0, reinterpret_cast<std::intptr_t>(&p));
 }
 
@@ -66,7 +49,7 @@ void FeedFromRecorder(SharedState& state, CDisplayThread* display, int port, std
     if (dvrGetCameraInfo(handle, &info) == 0 && info)
         state.cameraInfo.Set(0, *info);
     dvrPlayLiveStream(handle, 0xFFFF, 0, 0);
-    std::vector<std::uint8_t> planar(DVR_MAX_VIDEO_BYTES), packed(704 * 576 * 2);
+    std::vector<std::uint8_t> planar(DVR_MAX_VIDEO_BYTES);
     while (!stop.load()) {
         _sDVR_FRAME_HEADER header{};
         if (dvrPeekFrame(handle, &header, 500) != 0)
@@ -78,8 +61,7 @@ void FeedFromRecorder(SharedState& state, CDisplayThread* display, int port, std
         }
         if (dvrGetFrame(handle, planar.data(), &header, DVR_FORMAT_YUV420, 1, 500) != 0 || !header.length)
             continue;
-        ToPacked(planar.data(), header.width, header.height, packed.data());
-        Hand(display, 0, header, packed.data());
+        Hand(display, 0, header, planar.data());
     }
     dvrStopStream(handle);
     dvrClose(handle);
@@ -89,17 +71,17 @@ void FeedColourBars(CDisplayThread* display, std::atomic<bool>& stop) {
     static const std::uint8_t bars[8][3] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16}, {145, 54, 34},
                                             {106, 202, 222}, {81, 90, 240},  {41, 240, 110}, {16, 128, 128}};
     const int width = 352, height = 288;
-    std::vector<std::uint8_t> packed(width * height * 2);
+    std::vector<std::uint8_t> planar(width * height * 3 / 2);
+    std::uint8_t* cu = planar.data() + width * height;
+    std::uint8_t* cv = cu + width * height / 4;
     for (int frame = 0; !stop.load(); ++frame) {
         for (int camera = 0; camera < 16 && !stop.load(); ++camera) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; x += 2) {
                     const auto* c = bars[((x * 8 / width) + camera + frame / 25) % 8];
-                    std::uint8_t* out = packed.data() + (y * width + x) * 2;
-                    out[0] = c[0];
-                    out[1] = c[1];
-                    out[2] = c[0];
-                    out[3] = c[2];
+                    planar[y * width + x] = planar[y * width + x + 1] = c[0];
+                    cu[(y / 2) * (width / 2) + x / 2] = c[1];
+                    cv[(y / 2) * (width / 2) + x / 2] = c[2];
                 }
             _sDVR_FRAME_HEADER header{};
             header.camera = std::uint8_t(camera);
@@ -107,7 +89,7 @@ void FeedColourBars(CDisplayThread* display, std::atomic<bool>& stop) {
             header.width = width;
             header.height = height;
             header.time = {2024, 0, 3, 7, 9, 5, 0, 0, std::uint8_t(frame / 25 % 60), {}};
-            Hand(display, 0, header, packed.data());
+            Hand(display, 0, header, planar.data());
             // One packet serves all cameras: give the display the time to draw it.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

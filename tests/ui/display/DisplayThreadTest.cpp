@@ -149,14 +149,16 @@ protected:
         p.header.width = std::uint16_t(width);
         p.header.height = std::uint16_t(height);
         p.header.time = {2024, 0, 3, 7, 9, 5, 0, 0, 0, {}};
+        // Planar 4:2:0 as the recorder library gives it: chroma row k serves rows 2k and 2k + 1.
+        std::uint8_t* luma = p.picture;
+        std::uint8_t* cu = luma + std::size_t(width) * height;
+        std::uint8_t* cv = cu + std::size_t(width) * height / 4;
         for (int row = 0; row < height; ++row) {
             const Yuv c = rowColour(row);
-            std::uint8_t* line = p.picture + std::size_t(row) * width * 2;
-            for (int x = 0; x < width * 2; x += 4) {
-                line[x] = c.y;
-                line[x + 1] = c.u;
-                line[x + 2] = c.y;
-                line[x + 3] = c.v;
+            std::memset(luma + std::size_t(row) * width, c.y, std::size_t(width));
+            if (row % 2 == 0) {
+                std::memset(cu + std::size_t(row / 2) * (width / 2), c.u, std::size_t(width / 2));
+                std::memset(cv + std::size_t(row / 2) * (width / 2), c.v, std::size_t(width / 2));
             }
         }
         PostToThread(target, WM_FRAME_READY, 0, reinterpret_cast<std::intptr_t>(&p));

@@ -40,22 +40,31 @@ TEST_P(YuvScalerAlgorithms, FillsOnlyTheTargetRectangleWithTheConvertedColour) {
         {"covert blue", 0x28, 0xEF, 0x6D, QColor(0, 0, 251)},
     };
     YuvScaler scaler(GetParam());
-    for (const ColourCase& c : cases) {
-        QImage image(400, 300, QImage::Format_RGB32);
-        image.fill(QColor(1, 2, 3));
-        const auto picture = Flat(352, 288, c.y, c.u, c.v);
-        const QRect target(50, 40, 212, 161);
-        std::uint8_t* dst = image.bits() + target.top() * image.bytesPerLine() + target.left() * 4;
-        ASSERT_TRUE(scaler.Scale(picture.data(), 352 * 2, 352, 288, dst, int(image.bytesPerLine()),
-                                 target.width(), target.height()))
-            << c.name;
-        for (QPoint p :
-             {target.topLeft(), target.bottomRight(), target.center(), QPoint(target.right(), target.top())})
-            ExpectNear(image.pixel(p), c.rgb, 3, c.name);
-        for (QPoint p : {target.topLeft() - QPoint(1, 0), target.topLeft() - QPoint(0, 1),
-                         target.bottomRight() + QPoint(1, 0), target.bottomRight() + QPoint(0, 1)})
-            EXPECT_EQ(image.pixel(p), QColor(1, 2, 3).rgb()) << c.name;
-    }
+    // The same colours from packed 4:2:2 and from planar 4:2:0 (the recorder library's layout).
+    for (const bool planar : {false, true})
+        for (const ColourCase& c : cases) {
+            QImage image(400, 300, QImage::Format_RGB32);
+            image.fill(QColor(1, 2, 3));
+            const QRect target(50, 40, 212, 161);
+            std::uint8_t* dst = image.bits() + target.top() * image.bytesPerLine() + target.left() * 4;
+            if (planar) {
+                const std::vector<std::uint8_t> y(352 * 288, c.y), u(176 * 144, c.u), v(176 * 144, c.v);
+                ASSERT_TRUE(scaler.ScaleYuv420(y.data(), 352, u.data(), v.data(), 176, 352, 288, dst,
+                                               int(image.bytesPerLine()), target.width(), target.height()))
+                    << c.name;
+            } else {
+                const auto picture = Flat(352, 288, c.y, c.u, c.v);
+                ASSERT_TRUE(scaler.Scale(picture.data(), 352 * 2, 352, 288, dst, int(image.bytesPerLine()),
+                                         target.width(), target.height()))
+                    << c.name;
+            }
+            for (QPoint p : {target.topLeft(), target.bottomRight(), target.center(),
+                             QPoint(target.right(), target.top())})
+                ExpectNear(image.pixel(p), c.rgb, 3, c.name);
+            for (QPoint p : {target.topLeft() - QPoint(1, 0), target.topLeft() - QPoint(0, 1),
+                             target.bottomRight() + QPoint(1, 0), target.bottomRight() + QPoint(0, 1)})
+                EXPECT_EQ(image.pixel(p), QColor(1, 2, 3).rgb()) << c.name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, YuvScalerAlgorithms,
