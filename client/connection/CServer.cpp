@@ -323,7 +323,10 @@ void CServer::FetchFrames() {
     while (m_framesThisTick < kMaxFramesPerTick && m_timerRunning.load()) {
         const int handle = m_handle.load();
         const int peeked = handle < 0 ? DVR_ERR_CLOSED : dvrPeekFrame(handle, &m_header, 0);
-        if (peeked == DVR_ERR_NO_FRAME) {
+        // A stream that ended (a search played to its end) says so at once, and playback stops
+        // on it; afterwards it is no more a failure of the connection than a quiet stream.
+        const bool ended = peeked == DVR_ERR_NO_STREAM && !m_state.searchPlaying.load();
+        if (peeked == DVR_ERR_NO_FRAME || ended) {
             // Nothing yet: a failure only once the library's frame timeout has passed in vain,
             // as a waiting peek would have reported it.
             if (m_sinceFrame.elapsed() >= kNoFrameMs) {

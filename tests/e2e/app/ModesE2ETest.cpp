@@ -320,4 +320,31 @@ TEST_F(ModesE2ETest, RightsComeBackInLiveWithNoCameraShown) {
     EXPECT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
 }
 
+// A search played to the end of the recordings stops there; the recorder stays connected.
+TEST_F(ModesE2ETest, PlayingToTheEndOfTheRecordingsStopsAndStaysConnected) {
+    dialog->ConnectSlot(0);
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
+    dialog->OnCommand(IDC_SEARCH_MODE);
+    CTimeSearchDlg* bar = dialog->Search()->Bar();
+    ASSERT_TRUE(WaitFor([&] { return bar->isEnabled(); }));
+    qobject_cast<QAbstractButton*>(bar->Control(IDC_TIMEBAR_ROW1))->click();
+    auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.time() < QTime(0, 3))
+        GTEST_SKIP() << "too close to midnight for two minutes of today's recordings";
+    picker->setDateTime(now.addSecs(-120));
+    qobject_cast<QSlider*>(dialog->Control(IDC_SPEED))->setValue(kSpeedPositionMax);
+    dialog->OnCommand(IDC_PLAY_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return state.searchPlaying.load() == 1; }));
+    // Two minutes at 64X end within seconds; the playback stops with them.
+    ASSERT_TRUE(WaitFor([&] { return state.searchPlaying.load() == 0; }));
+    EXPECT_EQ(state.recorders[0].load()->connected, 1);
+    dialog->OnCommand(IDC_PLAY_STOP);
+    dialog->OnCommand(IDC_LIVE_MODE);
+    ASSERT_EQ(state.Mode(), ViewMode::Live);
+    EXPECT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); })) << "live pictures again";
+    EXPECT_EQ(state.recorders[0].load()->connected, 1);
+    EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
+}
+
 } // namespace
