@@ -95,6 +95,20 @@ History::History(int cameras, int64_t firstDay, int64_t lastDay)
         log.push_back({base + 6 * 3600, 0, 2, 0x0020, 0});
         log.push_back({base + 6 * 3600 + 20, 0, 2, 0x0040, 0});
         log.push_back({base + 12 * 3600, 0, 1, 0x0200, 0x0004});
+        // One of the rarer system and disk events each day, in turn, so a few days' history shows
+        // every kind of entry a recorder writes.
+        static constexpr struct {
+            uint16_t kind, code, subCode;
+        } kRare[] = {{1, 0x0004, 0},      {1, 0x0008, 0},      {1, 0x0020, 0},      {1, 0x0040, 0},
+                     {1, 0x0080, 0},      {1, 0x0100, 0},      {1, 0x0200, 0x0008}, {1, 0x0200, 0x0010},
+                     {1, 0x0200, 0x0020}, {1, 0x0200, 0x0040}, {1, 0x0200, 0x0080}, {1, 0x0200, 0x0200},
+                     {2, 0x0001, 0},      {2, 0x0002, 0},      {2, 0x0008, 0},      {2, 0x0010, 0},
+                     {2, 0x0080, 0}};
+        constexpr int64_t kRareCount = static_cast<int64_t>(sizeof kRare / sizeof kRare[0]);
+        for (int64_t i = 0; i < 3; ++i) {
+            const auto& rare = kRare[static_cast<size_t>(((day - firstDay_) * 3 + i) % kRareCount)];
+            log.push_back({base + 18 * 3600 + i * 60, 0, rare.kind, rare.code, rare.subCode});
+        }
         std::sort(log.begin(), log.end());
     }
 }

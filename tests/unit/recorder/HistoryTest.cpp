@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 using namespace ubo::recorder;
 
@@ -84,4 +85,29 @@ TEST(History, NextRecordedSkipsGapsBothWays) {
     ASSERT_TRUE(h.nextRecorded(1u << 2, gapEnd, false, 0, kFar, kFar, t));
     EXPECT_EQ(t, runs[0].end);
     EXPECT_FALSE(h.nextRecorded(1u << 2, gapStart, true, 0, runs[1].start - 1, kFar, t));
+}
+
+// A week's history holds every entry the log viewer has a text for, so each text can be seen.
+TEST(History, AWeekHoldsEveryKindCodeAndCause) {
+    History h(16, kDay - 7, kDay);
+    std::set<std::tuple<int, int, int>> seen; // kind, code, sub-code where it tells
+    for (const auto& e : all(h, (kDay - 7) * 86400, kDay * 86400 + 86399, 0x3F)) {
+        const bool subCodeTells = (e.kind == 1 && e.code == 0x0200) || (e.kind == 16 && e.code != 0x8000);
+        seen.insert({e.kind, e.code, subCodeTells ? e.subCode : 0});
+    }
+    const std::tuple<int, int, int> expected[] = {
+        {1, 0x0004, 0},      {1, 0x0008, 0},      {1, 0x0010, 0},      {1, 0x0020, 0},
+        {1, 0x0040, 0},      {1, 0x0080, 0},      {1, 0x0100, 0},      {1, 0x0200, 0x0004},
+        {1, 0x0200, 0x0008}, {1, 0x0200, 0x0010}, {1, 0x0200, 0x0020}, {1, 0x0200, 0x0040},
+        {1, 0x0200, 0x0080}, {1, 0x0200, 0x0200}, {1, 0x0400, 0},      {1, 0x0800, 0},
+        {2, 0x0001, 0},      {2, 0x0002, 0},      {2, 0x0004, 0},      {2, 0x0008, 0},
+        {2, 0x0010, 0},      {2, 0x0020, 0},      {2, 0x0040, 0},      {2, 0x0080, 0},
+        {4, 0x0001, 0},      {4, 0x0002, 0},      {4, 0x0004, 0},      {4, 0x0008, 0},
+        {8, 0x0004, 0},      {8, 0x0008, 0},      {16, 0x0001, 1},     {16, 0x0001, 2},
+        {16, 0x0001, 4},     {16, 0x0001, 8},     {16, 0x0002, 1},     {16, 0x0002, 2},
+        {16, 0x0002, 4},     {16, 0x0002, 8},     {16, 0x8000, 0},     {32, 0x0001, 0},
+        {32, 0x0002, 0},
+    };
+    for (const auto& [kind, code, sub] : expected)
+        EXPECT_EQ(seen.count({kind, code, sub}), 1u) << "kind " << kind << " code " << code << " sub " << sub;
 }
