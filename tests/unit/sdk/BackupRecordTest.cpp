@@ -11,6 +11,10 @@
 #include <sstream>
 #include <unistd.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
 // A record filled byte by byte at the documented offsets reads back through the struct's fields.
@@ -108,6 +112,73 @@ TEST(BackupPath, FolderAndNameAreJoinedOnce) {
     char full[DVR_BACKUP_NAME_BYTES];
     std::memset(full, 'n', sizeof full);
     EXPECT_EQ(qvdvr::joinBackupPath("/", 2, full, sizeof full, "").size(), 1u + sizeof full);
+}
+
+} // namespace
+
+namespace {
+
+// Past 1 GiB a plain AVI stops (its RIFF sizes and index offsets are 32-bit and most players give
+// up at 1 GiB); libavformat's muxer goes on in OpenDML extension chunks with a master index. A file
+// of 1.1 GiB must read to its last packet and seek to its end.
+TEST(BackupAvi, FilePastOneGibibyteReadsAndSeeksToItsEnd) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ubo-odml-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "big.avi").string();
+    constexpr int kFrames = 1100;
+    std::vector<uint8_t> packet(1 << 20, 0x5A); // not decoded here: only the container is read
+    {
+        qvdvr::AviWriter w;
+        ASSERT_TRUE(w.create(path, true, 25));
+        w.setVideo(ubo::proto::Codec::Mpeg4, 352, 288, {});
+        for (int i = 0; i < kFrames; ++i) {
+            ASSERT_TRUE(w.writeVideo(packet, i % 25 == 0, i));
+            if (i % 25 == 0) {
+                ASSERT_TRUE(w.writeAudio(std::span<const uint8_t>(packet.data(), 8000), i / 25 * 8000));
+            }
+        }
+        ASSERT_TRUE(w.finish());
+    }
+    ASSERT_GT(std::filesystem::file_size(path), (1ull << 30) + (50ull << 20));
+    std::string head(64 * 1024, '\0');
+    std::ifstream(path, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_NE(head.find("odml"), std::string::npos); // the extended header
+    EXPECT_NE(head.find("indx"), std::string::npos); // the master index
+
+    AVFormatContext* fmt = nullptr;
+    const int logLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET); // the packets are filler, which the probing decoder complains of
+    ASSERT_EQ(avformat_open_input(&fmt, path.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(fmt, nullptr), 0);
+    av_log_set_level(logLevel);
+    ASSERT_EQ(fmt->nb_streams, 2u);
+    EXPECT_NEAR(fmt->duration / double(AV_TIME_BASE), kFrames / 25.0, 0.1);
+    AVPacket* pkt = av_packet_alloc();
+    int video = 0;
+    int64_t last = -1;
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == 0) {
+            ++video;
+            last = pkt->dts;
+            EXPECT_EQ(pkt->size, static_cast<int>(packet.size()));
+        }
+        av_packet_unref(pkt);
+    }
+    EXPECT_EQ(video, kFrames);
+    EXPECT_EQ(last, kFrames - 1);
+    // A key frame in the second RIFF chunk is reached through the index.
+    ASSERT_GE(av_seek_frame(fmt, 0, kFrames - 50, AVSEEK_FLAG_BACKWARD), 0);
+    int64_t landed = -1;
+    while (landed < 0 && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == 0)
+            landed = pkt->dts;
+        av_packet_unref(pkt);
+    }
+    EXPECT_EQ(landed, (kFrames - 50) / 25 * 25);
+    av_packet_unref(pkt);
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
