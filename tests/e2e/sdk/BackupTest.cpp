@@ -124,7 +124,7 @@ std::string readText(const std::string& path) {
     return ss.str();
 }
 
-enum class Kind { Live, Search, SearchEmpty, SearchFail, SearchBreak };
+enum class Kind { Live, LiveBreak, Search, SearchEmpty, SearchFail, SearchBreak };
 
 struct BackupCase {
     const char* name;
@@ -148,6 +148,7 @@ const BackupCase kCases[] = {
      704,
      288,
      true},
+    {"LiveConnectionBreaks", Kind::LiveBreak, {}, AV_CODEC_ID_MPEG4, 352, 288, true},
     {"SearchH264WithAudio", Kind::Search, {"--codec", "h264"}, AV_CODEC_ID_H264, 352, 288, true},
     {"SearchNothingRecorded", Kind::SearchEmpty, {}, AV_CODEC_ID_MPEG4, 352, 288, false},
     {"SearchRecorderFails", Kind::SearchFail, {}, AV_CODEC_ID_MPEG4, 352, 288, false},
@@ -182,7 +183,6 @@ protected:
         EXPECT_EQ(readText(path + ".sha256"),
                   sha256Of(path) + "  " + fs::path(path).filename().string() + "\n");
     }
-    std::vector<DvrNotifyTarget> unused;
     fs::path dir;
 };
 
@@ -195,7 +195,7 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
     ASSERT_GE(h, 0);
     const double rate = 25; // PAL
 
-    if (c.kind == Kind::Live) {
+    if (c.kind == Kind::Live || c.kind == Kind::LiveBreak) {
         ASSERT_EQ(dvrPlayLiveStream(h, 0xF, 0, 0), DVR_OK);
         _sDVR_LIVE_BACKUP_ENTRY entries[DVR_MAX_CAMERAS] = {};
         for (int cam : kCams) {
@@ -210,9 +210,17 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
         std::vector<uint8_t> buf;
         _sDVR_FRAME_HEADER hdr{};
         // The client keeps pulling pictures while it records, as the connection thread does.
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
-            ASSERT_EQ(nextFrame(h, hdr, buf), DVR_OK);
-        ASSERT_EQ(dvrStopLiveBackup(h), DVR_OK);
+        if (c.kind == Kind::Live) {
+            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+                ASSERT_EQ(nextFrame(h, hdr, buf), DVR_OK);
+        } else {
+            // Cut short: the recorder drops every client in the middle of the recording.
+            for (int n = 0; n < 50; ++n)
+                ASSERT_EQ(nextFrame(h, hdr, buf), DVR_OK);
+            ASSERT_EQ(recorder.control("restart"), "ok");
+            ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_EVENT));
+        }
+        EXPECT_EQ(dvrStopLiveBackup(h), DVR_OK);
         const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto files = aviFiles();
         ASSERT_EQ(files.size(), 2u);
@@ -225,7 +233,9 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
             EXPECT_EQ(f.codec, c.codec);
             EXPECT_EQ(f.width, c.width);
             EXPECT_EQ(f.height, c.height);
-            EXPECT_NEAR(f.duration, ran, 1.0);
+            if (c.kind == Kind::Live) {
+                EXPECT_NEAR(f.duration, ran, 1.0);
+            }
             EXPECT_EQ(f.hasAudio, c.audio);
             EXPECT_GT(f.videoPackets, 0);
             EXPECT_EQ(f.decoded, f.videoPackets); // first to last, every picture decodes
@@ -331,12 +341,14 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
             const AviFacts f = inspect(file);
             ASSERT_TRUE(f.opened);
             EXPECT_GT(f.videoPackets, 0);
+            EXPECT_LT(f.lastVideo, static_cast<double>(wallSeconds(to) - wallSeconds(from))); // cut short
             EXPECT_EQ(f.decoded, f.videoPackets);
             expectChecksum(file);
         }
         break;
     }
     case Kind::Live:
+    case Kind::LiveBreak:
         break;
     }
 }
