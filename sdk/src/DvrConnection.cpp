@@ -69,7 +69,7 @@ DvrConnection::~DvrConnection() {
     {
         std::lock_guard lock(backupMutex_);
         finishLiveLocked();
-        finishSearchLocked(nullptr);
+        finishSearchLocked();
     }
     if (receiver_.joinable()) {
         if (receiver_.get_id() == std::this_thread::get_id()) {
@@ -160,7 +160,7 @@ void DvrConnection::close() {
     {
         std::lock_guard lock(backupMutex_);
         finishLiveLocked();
-        finishSearchLocked(nullptr);
+        finishSearchLocked();
     }
     if (receiver_.joinable()) {
         if (receiver_.get_id() == std::this_thread::get_id())
@@ -207,7 +207,7 @@ void DvrConnection::lost() {
         std::lock_guard lock(backupMutex_);
         searchBroken = searchRunning_;
         finishLiveLocked();
-        finishSearchLocked(nullptr);
+        finishSearchLocked();
     }
     if (searchBroken)
         notify(DVR_NOTIFY_BACKUP_NETWORK_ERROR, handle_);
@@ -382,7 +382,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         if (e.streamId != 0 && e.streamId == searchStream_.load()) {
             {
                 std::lock_guard lock(backupMutex_);
-                finishSearchLocked(nullptr);
+                finishSearchLocked();
             }
             if (e.reason != proto::kStreamEndReached)
                 notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
@@ -400,21 +400,27 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
             return false;
         if (b.streamId == 0 || b.streamId != searchStream_.load())
             return true;
-        bool saved = false;
+        unsigned kind = DVR_NOTIFY_BACKUP_NO_DATA;
         {
             std::lock_guard lock(backupMutex_);
             BackupCamera& c = search_[b.camera];
             if (c.writer) {
-                if (b.hadData && c.writer->finish())
-                    saved = writeSha256File(c.writer->path());
-                else
+                if (!b.hadData) {
                     c.writer->discard();
+                } else {
+                    // Pictures came but no playable file could be kept (disk full, folder gone).
+                    const bool saved = c.writer->finish() && writeSha256File(c.writer->path());
+                    kind = saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_FAILED;
+                }
                 c.writer.reset();
             }
         }
-        notify(
-            saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_NO_DATA,
-            static_cast<long>((static_cast<unsigned long>(b.camera) << 16) | static_cast<unsigned>(handle_)));
+        if (kind == DVR_NOTIFY_BACKUP_FAILED) {
+            notify(kind, handle_);
+            return true;
+        }
+        notify(kind, static_cast<long>((static_cast<unsigned long>(b.camera) << 16) |
+                                       static_cast<unsigned>(handle_)));
         return true;
     }
     case MsgType::Notify: {
@@ -722,7 +728,7 @@ void DvrConnection::finishLiveLocked() {
     liveRunning_ = false;
 }
 
-void DvrConnection::finishSearchLocked(std::vector<Post>*) {
+void DvrConnection::finishSearchLocked() {
     for (BackupCamera& c : search_) {
         if (!c.writer)
             continue;
@@ -736,11 +742,6 @@ void DvrConnection::finishSearchLocked(std::vector<Post>*) {
     }
     searchRunning_ = false;
     searchStream_ = 0;
-}
-
-void DvrConnection::postAll(const std::vector<Post>& posts) {
-    for (const Post& p : posts)
-        notify(p.kind, p.lParam);
 }
 
 int DvrConnection::startLiveBackup(const _sDVR_LIVE_BACKUP_ENTRY* entries) {
@@ -854,7 +855,7 @@ int DvrConnection::stopSearchBackup() {
     {
         std::lock_guard lock(backupMutex_);
         wasRunning = searchStream_.load() != 0;
-        finishSearchLocked(nullptr);
+        finishSearchLocked();
     }
     if (!wasRunning || closing_.load() || lost_.load())
         return DVR_OK;

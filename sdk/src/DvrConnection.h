@@ -103,16 +103,11 @@ private:
         int width = 0, height = 0;
         std::vector<uint8_t> extradata;
     };
-    struct Post {
-        unsigned kind;
-        long lParam;
-    };
     void backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
     void backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
     // Both close their files; the caller holds backupMutex_.
     void finishLiveLocked();
-    void finishSearchLocked(std::vector<Post>* posts);
-    void postAll(const std::vector<Post>& posts);
+    void finishSearchLocked();
     int frameRate() const { return standard_ == 1 ? 25 : 30; }
 
     const int handle_;
