@@ -86,6 +86,8 @@ uint32_t maxPayloadFor(uint16_t type) {
     case MsgType::PlaySearch:
     case MsgType::StopStream:
     case MsgType::GetLog:
+    case MsgType::SearchBackup:
+    case MsgType::BackupCameraEnd:
     case MsgType::StreamEnd:
     case MsgType::Notify:
     case MsgType::Refused:
@@ -148,6 +150,27 @@ void encode(std::vector<uint8_t>& out, const PlaySearch& m) {
         w.u16(m.mask);
         w.u8(m.direction);
         w.u8(m.speed);
+    });
+}
+
+void encode(std::vector<uint8_t>& out, const SearchBackup& m) {
+    frame(out, MsgType::SearchBackup, [&](ByteWriter& w) {
+        w.u32(m.requestId);
+        w.u16(m.mask);
+        w.u16(m.audioMask);
+        for (int c = 0; c < kMaxCameras; ++c)
+            if (m.mask & (1u << c)) {
+                putTime(w, m.from[c]);
+                putTime(w, m.to[c]);
+            }
+    });
+}
+
+void encode(std::vector<uint8_t>& out, const BackupCameraEnd& m) {
+    frame(out, MsgType::BackupCameraEnd, [&](ByteWriter& w) {
+        w.u32(m.streamId);
+        w.u8(m.camera);
+        w.u8(m.hadData);
     });
 }
 
@@ -431,6 +454,31 @@ bool decode(std::span<const uint8_t> p, AudioFrame& m) {
         return false;
     m.data = r.bytes(len);
     return r.done() && m.camera < kMaxCameras;
+}
+
+bool decode(std::span<const uint8_t> p, SearchBackup& m) {
+    ByteReader r(p);
+    m.requestId = r.u32();
+    m.mask = r.u16();
+    m.audioMask = r.u16();
+    bool valid = true;
+    for (int c = 0; c < kMaxCameras; ++c) {
+        m.from[c] = m.to[c] = WireTime{};
+        if (m.mask & (1u << c)) {
+            m.from[c] = getTime(r);
+            m.to[c] = getTime(r);
+            valid = valid && isValidTime(m.from[c]) && isValidTime(m.to[c]);
+        }
+    }
+    return r.done() && m.mask != 0 && (m.audioMask & ~m.mask) == 0 && valid;
+}
+
+bool decode(std::span<const uint8_t> p, BackupCameraEnd& m) {
+    ByteReader r(p);
+    m.streamId = r.u32();
+    m.camera = r.u8();
+    m.hadData = r.u8();
+    return r.done() && m.camera < kMaxCameras && m.hadData <= 1;
 }
 
 bool decode(std::span<const uint8_t> p, StreamEnd& m) {

@@ -49,7 +49,7 @@ constexpr CloseReason kCloseReasons[] = {
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
-    "backup-session on|off; restart; clients";
+    "backup-session on|off; backup-fail; backup-break; restart; clients";
 
 } // namespace
 
@@ -269,6 +269,14 @@ std::string Recorder::control(const std::string& line) {
         return onOff(st_.stall);
     if (cmd == "backup-session")
         return onOff(st_.backupSession);
+    if (cmd == "backup-fail") {
+        st_.backupFail = true;
+        return "ok";
+    }
+    if (cmd == "backup-break") {
+        st_.backupBreak = true;
+        return "ok";
+    }
     if (cmd == "corrupt") {
         int n;
         if (!(in >> n) || n < 0)

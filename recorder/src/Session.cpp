@@ -278,6 +278,37 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         }
         return flush();
     }
+    case MsgType::SearchBackup: {
+        proto::SearchBackup r;
+        if (!proto::decode(payload, r))
+            return malformed();
+        const uint16_t valid = static_cast<uint16_t>((1u << st_.cfg.cameraCount()) - 1);
+        if (uint32_t refuse = st_.refuseCode.load()) {
+            proto::encodeReply(out_, r.requestId, refuse);
+            return flush();
+        }
+        if (r.mask & ~valid) {
+            proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
+            return flush();
+        }
+        startStream(true, r.mask, -1);
+        Stream& s = stream_;
+        s.backup = true;
+        s.audioMask = r.audioMask;
+        for (int c = 0; c < proto::kMaxCameras; ++c)
+            if (r.mask & (1u << c)) {
+                s.backupFrom[c] = st_.wallOf(r.from[c]);
+                s.backupTo[c] = st_.wallOf(r.to[c]);
+            }
+        s.next = 0;
+        s.backupPos = s.backupFrom[s.cams[0]];
+        if (st_.backupBreak.exchange(false))
+            s.breakAfter = 3;
+        proto::encodeReply(out_, r.requestId, proto::StreamReply{s.id});
+        if (st_.backupFail.exchange(false))
+            return endStream(proto::kStreamEndBackupFailed);
+        return flush();
+    }
     case MsgType::GetLog: {
         proto::GetLog r;
         if (!proto::decode(payload, r))
@@ -312,6 +343,7 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::VideoFrame:
     case MsgType::AudioFrame:
     case MsgType::StreamEnd:
+    case MsgType::BackupCameraEnd:
     case MsgType::Notify:
         return malformed(); // known, but never sent by a client
     }
@@ -358,6 +390,8 @@ bool Session::endStream(uint32_t reason) {
 
 bool Session::pump() {
     Stream& s = stream_;
+    if (s.backup)
+        return pumpBackup();
     const auto now = Clock::now();
     if (s.audioCamera >= 0 && now >= s.audioDue) {
         s.audioDue += kAudioPeriod;
@@ -401,6 +435,69 @@ bool Session::pump() {
         }
     }
     return true;
+}
+
+bool Session::pumpBackup() {
+    // A few recorded seconds a turn, so that requests (a stop) are still read between them.
+    Stream& s = stream_;
+    const int64_t wallNow = st_.wallNow();
+    for (int turn = 0; turn < 4 && s.active; ++turn) {
+        const int cam = s.cams[s.next];
+        const int64_t end = std::min(s.backupTo[cam], wallNow);
+        int64_t pos = s.backupPos;
+        if (pos <= end && !st_.history->recorded(cam, pos, wallNow) &&
+            !st_.history->nextRecorded(static_cast<uint16_t>(1u << cam), pos, true, pos, end, wallNow, pos))
+            pos = end + 1;
+        if (pos > end) {
+            proto::encode(out_, proto::BackupCameraEnd{s.id, static_cast<uint8_t>(cam),
+                                                       static_cast<uint8_t>(s.backupHadData ? 1 : 0)});
+            if (!flush())
+                return false;
+            if (++s.next >= s.camCount)
+                return endStream(proto::kStreamEndReached);
+            s.backupHadData = false;
+            s.backupStarted = false;
+            s.backupPos = s.backupFrom[s.cams[s.next]];
+            continue;
+        }
+        if (!s.backupStarted) {
+            s.loopIndex[cam] = 0; // each file starts with the loop's key frame
+            s.backupStarted = true;
+        }
+        for (int i = 0; i < st_.cfg.cameraRate(); ++i)
+            if (!sendFrame(cam, pos))
+                return false;
+        if ((s.audioMask & (1u << cam)) && !sendBackupAudio(cam, pos))
+            return false;
+        s.backupHadData = true;
+        s.backupPos = pos + 1;
+        if (s.breakAfter > 0 && --s.breakAfter == 0) {
+            std::fprintf(stderr, "ubo-recorder: dropping %s in the middle of a backup (backup-break)\n",
+                         user_.c_str());
+            return false;
+        }
+    }
+    s.due = Clock::now(); // not paced: the next turn is due at once
+    return true;
+}
+
+bool Session::sendBackupAudio(int camera, int64_t wall) {
+    if (audio_.empty() || stream_.audioCamera != camera) {
+        stream_.audioCamera = camera;
+        audio_.clear();
+        audio_.resize(proto::kAudioFrameBytes);
+        const double hz = 400.0 + 50.0 * camera;
+        for (size_t i = 0; i < audio_.size(); ++i)
+            audio_[i] = muLaw(static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * hz * i / 8000.0)));
+    }
+    proto::AudioFrame a;
+    a.streamId = stream_.id;
+    a.camera = static_cast<uint8_t>(camera);
+    a.time = st_.wireTime(wall);
+    // One second of sound for one second of pictures.
+    a.data = std::span<const uint8_t>(audio_.data(), 8000);
+    proto::encode(out_, a);
+    return flush();
 }
 
 bool Session::sendFrame(int camera, int64_t wall) {

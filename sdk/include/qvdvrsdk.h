@@ -167,6 +167,49 @@ int dvrGetLog(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsign
               _sDVR_LOG_BUFFER** buffer, int maxEntries);
 int dvrFreeMemory(void* buffer);
 
+/* Backups. Each included camera goes to one AVI file: the recorder's compressed video as it came
+ * (never re-encoded) and, when asked, the camera's mu-law sound as an 8 kHz mono track. Beside each
+ * finished file the library writes NAME.sha256 in the sha256sum format. Folders are native paths;
+ * a missing separator at their end is supplied. */
+#define DVR_BACKUP_FOLDER_BYTES 260
+#define DVR_BACKUP_NAME_BYTES 256
+#define DVR_BACKUP_MARK 2000
+
+/* One camera of a live backup: recorded from the running live stream until dvrStopLiveBackup. The
+ * name has no extension; the file is NAME.avi. */
+typedef struct _sDVR_LIVE_BACKUP_ENTRY {
+    uint8_t included;
+    uint8_t includeAudio;
+    char folder[DVR_BACKUP_FOLDER_BYTES]; /* NUL-terminated */
+    char name[DVR_BACKUP_NAME_BYTES];     /* NUL-terminated, without ".avi" */
+    uint16_t mark;                        /* DVR_BACKUP_MARK */
+} _sDVR_LIVE_BACKUP_ENTRY;
+
+/* One camera of a search backup: its recordings from start to end (both inclusive), read by the
+ * recorder as fast as it can. The name is used as given (it carries its ".avi"). option bit 0:
+ * include audio. */
+typedef struct _sDVR_SEARCH_BACKUP_ENTRY {
+    _sDVR_DTIME start;
+    _sDVR_DTIME end;
+    uint8_t included;
+    uint8_t option;
+    char folder[DVR_BACKUP_FOLDER_BYTES];
+    char name[DVR_BACKUP_NAME_BYTES];
+    uint16_t mark;
+} _sDVR_SEARCH_BACKUP_ENTRY;
+
+/* entries: DVR_MAX_CAMERAS of them, by camera index. DVR_ERR_NO_DATA (1000) when a file cannot be
+ * created; DVR_ERR_INVALID_ARG when no camera is included or a range is not a valid time. */
+int dvrStartLiveBackup(int handle, const _sDVR_LIVE_BACKUP_ENTRY* entries);
+/* Closes the files (index written) and their .sha256 companions. */
+int dvrStopLiveBackup(int handle);
+/* Notifications while it runs: DVR_NOTIFY_BACKUP_CHANNEL_DONE or DVR_NOTIFY_BACKUP_NO_DATA per
+ * camera (camera index in the high 16 bits of lParam, the handle in the low ones),
+ * DVR_NOTIFY_BACKUP_FAILED when the recorder gives up, DVR_NOTIFY_BACKUP_NETWORK_ERROR when the
+ * connection breaks; the files written so far stay playable up to their last whole frame. */
+int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries);
+int dvrStopSearchBackup(int handle);
+
 /* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
 typedef struct DvrStats {
     uint64_t framesDelivered; /* taken with dvrGetFrame */
@@ -201,6 +244,20 @@ static_assert(offsetof(_sDVR_LOG_ENTRY, code) == 26 && offsetof(_sDVR_LOG_ENTRY,
               "log entry layout");
 static_assert(offsetof(_sDVR_LOG_BUFFER, count) == 8 && offsetof(_sDVR_LOG_BUFFER, entries) == 12,
               "log buffer layout");
+static_assert(sizeof(_sDVR_LIVE_BACKUP_ENTRY) == 520, "live backup entry is 520 bytes");
+static_assert(offsetof(_sDVR_LIVE_BACKUP_ENTRY, includeAudio) == 1 &&
+                  offsetof(_sDVR_LIVE_BACKUP_ENTRY, folder) == 2 &&
+                  offsetof(_sDVR_LIVE_BACKUP_ENTRY, name) == 262 &&
+                  offsetof(_sDVR_LIVE_BACKUP_ENTRY, mark) == 518,
+              "live backup entry layout");
+static_assert(sizeof(_sDVR_SEARCH_BACKUP_ENTRY) == 560, "search backup entry is 560 bytes");
+static_assert(offsetof(_sDVR_SEARCH_BACKUP_ENTRY, end) == 20 &&
+                  offsetof(_sDVR_SEARCH_BACKUP_ENTRY, included) == 40 &&
+                  offsetof(_sDVR_SEARCH_BACKUP_ENTRY, option) == 41 &&
+                  offsetof(_sDVR_SEARCH_BACKUP_ENTRY, folder) == 42 &&
+                  offsetof(_sDVR_SEARCH_BACKUP_ENTRY, name) == 302 &&
+                  offsetof(_sDVR_SEARCH_BACKUP_ENTRY, mark) == 558,
+              "search backup entry layout");
 static_assert(sizeof(_sDVR_CAMERA_ENTRY) == 14, "camera entry is 14 bytes");
 static_assert(offsetof(_sDVR_CAMERA_INFO, cameras) == 12 && sizeof(_sDVR_CAMERA_INFO) == 12 + 16 * 14,
               "camera info layout");

@@ -1,9 +1,11 @@
 #include "DvrConnection.h"
 
 #include "ubo/protocol/Auth.h"
+#include "ubo/protocol/CivilTime.h"
 #include "ubo/protocol/Socket.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
@@ -52,6 +54,10 @@ _sDVR_DTIME fromWire(const proto::WireTime& w) {
     return t;
 }
 
+int64_t wallOf(const proto::WireTime& t) {
+    return proto::civilToSeconds(proto::CivilTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
+}
+
 } // namespace
 
 DvrConnection::DvrConnection(int handle, const DvrNotifyTarget* target) : handle_(handle) {
@@ -60,6 +66,11 @@ DvrConnection::DvrConnection(int handle, const DvrNotifyTarget* target) : handle
 }
 
 DvrConnection::~DvrConnection() {
+    {
+        std::lock_guard lock(backupMutex_);
+        finishLiveLocked();
+        finishSearchLocked();
+    }
     if (receiver_.joinable()) {
         if (receiver_.get_id() == std::this_thread::get_id()) {
             receiver_.detach();
@@ -134,6 +145,7 @@ int DvrConnection::open(const char* address, int port, const char* user, const c
     model_ = static_cast<int>(reply.model);
     group_ = static_cast<int>(reply.group);
     cameras_ = reply.cameras;
+    standard_ = reply.standard;
     receiver_ = std::thread([self = shared_from_this()] { self->receiverLoop(); });
     return DVR_OK;
 }
@@ -145,6 +157,11 @@ void DvrConnection::close() {
     frames_.close();
     { std::lock_guard lock(mutex_); }
     cv_.notify_all();
+    {
+        std::lock_guard lock(backupMutex_);
+        finishLiveLocked();
+        finishSearchLocked();
+    }
     if (receiver_.joinable()) {
         if (receiver_.get_id() == std::this_thread::get_id())
             receiver_.detach(); // closed from inside a notification: the thread ends on its own
@@ -184,6 +201,16 @@ void DvrConnection::lost() {
     }
     cv_.notify_all();
     frames_.close();
+    // What was written stays playable: each file gets its index before anyone hears of the loss.
+    bool searchBroken;
+    {
+        std::lock_guard lock(backupMutex_);
+        searchBroken = searchRunning_;
+        finishLiveLocked();
+        finishSearchLocked();
+    }
+    if (searchBroken)
+        notify(DVR_NOTIFY_BACKUP_NETWORK_ERROR, handle_);
     if (tell) {
         queueEvent(DVR_EVENT_CLOSED, 0);
         notify(DVR_NOTIFY_EVENT, handle_);
@@ -245,6 +272,13 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         Pending& p = it->second;
         p.result = r.result;
         p.body.assign(r.body.begin(), r.body.end());
+        if (p.startsBackup && r.result == 0) {
+            proto::StreamReply sr;
+            if (!proto::decode(r.body, sr))
+                return false;
+            // Taken here, before any frame of the backup is read.
+            searchStream_ = sr.streamId;
+        }
         if (p.startsStream && r.result == 0) {
             proto::StreamReply sr;
             if (!proto::decode(r.body, sr))
@@ -276,8 +310,25 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         proto::StreamInfo si;
         if (!proto::decode(payload, si))
             return false;
+        if (si.streamId != 0 && si.streamId == searchStream_.load()) {
+            std::lock_guard lock(backupMutex_);
+            if (search_[si.camera].writer)
+                search_[si.camera].writer->setVideo(si.codec, si.width, si.height, si.extradata);
+            return true;
+        }
         if (si.streamId != acceptStream_.load())
             return true;
+        {
+            std::lock_guard lock(backupMutex_);
+            CameraStreamInfo& ci = streamInfo_[si.camera];
+            ci.stream = si.streamId;
+            ci.codec = si.codec;
+            ci.width = si.width;
+            ci.height = si.height;
+            ci.extradata.assign(si.extradata.begin(), si.extradata.end());
+            if (liveRunning_ && live_[si.camera].writer)
+                live_[si.camera].writer->setVideo(si.codec, si.width, si.height, si.extradata);
+        }
         decoderReady_[si.camera] = decoders_[si.camera].configure(si.codec, si.extradata);
         decoderStream_[si.camera] = si.streamId;
         if (!decoderReady_[si.camera]) {
@@ -290,6 +341,16 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         proto::VideoFrame f;
         if (!proto::decode(payload, f))
             return false;
+        if (f.streamId != 0 && f.streamId == searchStream_.load()) {
+            std::lock_guard lock(backupMutex_);
+            backupVideo(search_[f.camera], f, true);
+            return true;
+        }
+        if (f.streamId == acceptStream_.load()) {
+            std::lock_guard lock(backupMutex_);
+            if (liveRunning_)
+                backupVideo(live_[f.camera], f, false);
+        }
         if (f.streamId == acceptStream_.load() && decoderReady_[f.camera] &&
             decoderStream_[f.camera] == f.streamId)
             onVideo(f);
@@ -299,18 +360,67 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         proto::AudioFrame a;
         if (!proto::decode(payload, a))
             return false;
-        if (a.streamId == acceptStream_.load())
+        if (a.streamId != 0 && a.streamId == searchStream_.load()) {
+            std::lock_guard lock(backupMutex_);
+            backupAudio(search_[a.camera], a, true);
+            return true;
+        }
+        if (a.streamId == acceptStream_.load()) {
+            {
+                std::lock_guard lock(backupMutex_);
+                if (liveRunning_)
+                    backupAudio(live_[a.camera], a, false);
+            }
             onAudio(a);
+        }
         return true;
     }
     case MsgType::StreamEnd: {
         proto::StreamEnd e;
         if (!proto::decode(payload, e))
             return false;
+        if (e.streamId != 0 && e.streamId == searchStream_.load()) {
+            {
+                std::lock_guard lock(backupMutex_);
+                finishSearchLocked();
+            }
+            if (e.reason != proto::kStreamEndReached)
+                notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
+            return true;
+        }
         if (e.streamId == acceptStream_.load()) {
             acceptStream_ = 0;
             frames_.setActive(false);
         }
+        return true;
+    }
+    case MsgType::BackupCameraEnd: {
+        proto::BackupCameraEnd b;
+        if (!proto::decode(payload, b))
+            return false;
+        if (b.streamId == 0 || b.streamId != searchStream_.load())
+            return true;
+        unsigned kind = DVR_NOTIFY_BACKUP_NO_DATA;
+        {
+            std::lock_guard lock(backupMutex_);
+            BackupCamera& c = search_[b.camera];
+            if (c.writer) {
+                if (!b.hadData) {
+                    c.writer->discard();
+                } else {
+                    // Pictures came but no playable file could be kept (disk full, folder gone).
+                    const bool saved = c.writer->finish() && writeSha256File(c.writer->path());
+                    kind = saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_FAILED;
+                }
+                c.writer.reset();
+            }
+        }
+        if (kind == DVR_NOTIFY_BACKUP_FAILED) {
+            notify(kind, handle_);
+            return true;
+        }
+        notify(kind, static_cast<long>((static_cast<unsigned long>(b.camera) << 16) |
+                                       static_cast<unsigned>(handle_)));
         return true;
     }
     case MsgType::Notify: {
@@ -334,6 +444,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::PlaySearch:
     case MsgType::StopStream:
     case MsgType::GetLog:
+    case MsgType::SearchBackup:
         return false; // never sent by a recorder after login
     }
     // A message of a newer recorder: refuse it and go on.
@@ -399,7 +510,7 @@ void DvrConnection::onAudio(const proto::AudioFrame& a) {
 
 int DvrConnection::request(MsgType type, bool startsStream,
                            const std::function<void(std::vector<uint8_t>&, uint32_t)>& encode,
-                           std::vector<uint8_t>& body, int timeoutMs) {
+                           std::vector<uint8_t>& body, int timeoutMs, bool startsBackup) {
     if (closing_.load())
         return DVR_ERR_CLOSED;
     if (lost_.load())
@@ -410,6 +521,7 @@ int DvrConnection::request(MsgType type, bool startsStream,
         Pending& p = pending_[id];
         p.type = static_cast<uint16_t>(type);
         p.startsStream = startsStream;
+        p.startsBackup = startsBackup;
     }
     std::vector<uint8_t> msg;
     encode(msg, id);
@@ -569,6 +681,188 @@ int DvrConnection::getNotify(_sDVR_NOTIFY* out) {
 void DvrConnection::stats(DvrStats& out) {
     frames_.stats(out);
     out.decodeErrors = decodeErrors_.load();
+}
+
+void DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
+    if (!b.writer)
+        return;
+    const int rate = frameRate();
+    int64_t pts;
+    if (search) {
+        const int64_t wall = wallOf(f.time);
+        if (!b.writer->started())
+            b.baseWall = wall;
+        b.inSecond = wall == b.lastWall ? std::min(b.inSecond + 1, rate - 1) : 0;
+        b.lastWall = wall;
+        pts = (wall - b.baseWall) * rate + b.inSecond;
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        if (!b.writer->started())
+            b.t0 = now;
+        pts = std::llround(std::chrono::duration<double>(now - b.t0).count() * rate);
+    }
+    if (!b.writer->writeVideo(f.data, (f.flags & 1) != 0, pts))
+        ++decodeErrors_;
+}
+
+void DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
+    if (!b.writer || !b.audio || !b.writer->started())
+        return;
+    int64_t pts;
+    if (search)
+        pts = (wallOf(a.time) - b.baseWall) * 8000;
+    else
+        pts = std::llround(std::chrono::duration<double>(std::chrono::steady_clock::now() - b.t0).count() *
+                           8000);
+    b.writer->writeAudio(a.data, std::max<int64_t>(0, pts));
+}
+
+void DvrConnection::finishLiveLocked() {
+    for (BackupCamera& c : live_) {
+        if (!c.writer)
+            continue;
+        if (c.writer->finish())
+            writeSha256File(c.writer->path());
+        c.writer.reset();
+    }
+    liveRunning_ = false;
+}
+
+void DvrConnection::finishSearchLocked() {
+    for (BackupCamera& c : search_) {
+        if (!c.writer)
+            continue;
+        if (c.writer->started()) {
+            if (c.writer->finish())
+                writeSha256File(c.writer->path());
+        } else {
+            c.writer->discard();
+        }
+        c.writer.reset();
+    }
+    searchRunning_ = false;
+    searchStream_ = 0;
+}
+
+int DvrConnection::startLiveBackup(const _sDVR_LIVE_BACKUP_ENTRY* entries) {
+    if (closing_.load())
+        return DVR_ERR_CLOSED;
+    if (lost_.load())
+        return DVR_ERR_TRANSFER;
+    std::lock_guard lock(backupMutex_);
+    finishLiveLocked();
+    bool any = false;
+    for (int c = 0; c < proto::kMaxCameras; ++c) {
+        const _sDVR_LIVE_BACKUP_ENTRY& e = entries[c];
+        if (!e.included)
+            continue;
+        if (c >= cameras_) {
+            finishLiveLocked();
+            return DVR_ERR_INVALID_ARG;
+        }
+        const std::string path = joinBackupPath(e.folder, sizeof e.folder, e.name, sizeof e.name, ".avi");
+        auto w = std::make_unique<AviWriter>();
+        if (path.empty() || !w->create(path, e.includeAudio != 0, frameRate())) {
+            for (BackupCamera& b : live_)
+                if (b.writer) {
+                    b.writer->discard();
+                    b.writer.reset();
+                }
+            return DVR_ERR_NO_DATA;
+        }
+        const CameraStreamInfo& ci = streamInfo_[c];
+        if (ci.stream != 0 && ci.stream == acceptStream_.load())
+            w->setVideo(ci.codec, ci.width, ci.height, ci.extradata);
+        live_[c] = BackupCamera{};
+        live_[c].writer = std::move(w);
+        live_[c].audio = e.includeAudio != 0;
+        any = true;
+    }
+    if (!any)
+        return DVR_ERR_INVALID_ARG;
+    liveRunning_ = true;
+    return DVR_OK;
+}
+
+int DvrConnection::stopLiveBackup() {
+    std::lock_guard lock(backupMutex_);
+    finishLiveLocked();
+    return DVR_OK;
+}
+
+int DvrConnection::startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries) {
+    stopSearchBackup();
+    proto::SearchBackup req;
+    for (int c = 0; c < proto::kMaxCameras; ++c) {
+        const _sDVR_SEARCH_BACKUP_ENTRY& e = entries[c];
+        if (!e.included)
+            continue;
+        req.from[c] = toWire(e.start);
+        req.to[c] = toWire(e.end);
+        if (c >= cameras_ || !proto::isValidTime(req.from[c]) || !proto::isValidTime(req.to[c]))
+            return DVR_ERR_INVALID_ARG;
+        req.mask = static_cast<uint16_t>(req.mask | (1u << c));
+        if (e.option & 1)
+            req.audioMask = static_cast<uint16_t>(req.audioMask | (1u << c));
+    }
+    if (req.mask == 0)
+        return DVR_ERR_INVALID_ARG;
+    {
+        std::lock_guard lock(backupMutex_);
+        for (int c = 0; c < proto::kMaxCameras; ++c) {
+            if (!(req.mask & (1u << c)))
+                continue;
+            const _sDVR_SEARCH_BACKUP_ENTRY& e = entries[c];
+            const std::string path = joinBackupPath(e.folder, sizeof e.folder, e.name, sizeof e.name, "");
+            auto w = std::make_unique<AviWriter>();
+            if (path.empty() || !w->create(path, (e.option & 1) != 0, frameRate())) {
+                for (BackupCamera& b : search_)
+                    if (b.writer) {
+                        b.writer->discard();
+                        b.writer.reset();
+                    }
+                return DVR_ERR_NO_DATA;
+            }
+            search_[c] = BackupCamera{};
+            search_[c].writer = std::move(w);
+            search_[c].audio = (e.option & 1) != 0;
+        }
+        searchRunning_ = true;
+    }
+    std::vector<uint8_t> body;
+    const int rc = request(
+        MsgType::SearchBackup, false,
+        [&](auto& m, uint32_t id) {
+            req.requestId = id;
+            proto::encode(m, req);
+        },
+        body, 10000, true);
+    if (rc != DVR_OK) {
+        std::lock_guard lock(backupMutex_);
+        for (BackupCamera& b : search_)
+            if (b.writer) {
+                b.writer->discard();
+                b.writer.reset();
+            }
+        searchRunning_ = false;
+        searchStream_ = 0;
+    }
+    return rc;
+}
+
+int DvrConnection::stopSearchBackup() {
+    bool wasRunning;
+    {
+        std::lock_guard lock(backupMutex_);
+        wasRunning = searchStream_.load() != 0;
+        finishSearchLocked();
+    }
+    if (!wasRunning || closing_.load() || lost_.load())
+        return DVR_OK;
+    std::vector<uint8_t> body;
+    return request(
+        MsgType::StopStream, false,
+        [](auto& m, uint32_t id) { proto::encode(m, MsgType::StopStream, proto::SimpleRequest{id}); }, body);
 }
 
 uint32_t logBufferMagic() {

@@ -9,7 +9,11 @@
 //   writeMutex_    serialises sends
 //   mutex_         guards pending_, notifies_, cameraInfo_ writes, lost_/closing_ transitions
 //   frames_        has its own lock
+//   backupMutex_   guards the backup writers (live_, search_, their running flags) and streamInfo_;
+//                  the receiver writes frames under it, callers start and stop under it, and no
+//                  notification is posted while it is held
 //   receiver-only: reader_, decoders_, acceptStream_ writes, stall timing
+#include "AviWriter.h"
 #include "FrameQueue.h"
 #include "VideoDecoder.h"
 #include "qvdvrsdk.h"
@@ -52,6 +56,10 @@ public:
     int getLog(const _sDVR_DTIME& from, const _sDVR_DTIME& to, unsigned kindMask, int maxEntries,
                _sDVR_LOG_BUFFER** out);
     int getNotify(_sDVR_NOTIFY* out);
+    int startLiveBackup(const _sDVR_LIVE_BACKUP_ENTRY* entries);
+    int stopLiveBackup();
+    int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
+    int stopSearchBackup();
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 
@@ -61,6 +69,7 @@ private:
     struct Pending {
         uint16_t type = 0;
         bool startsStream = false;
+        bool startsBackup = false;
         bool done = false;
         uint32_t result = 0;
         std::vector<uint8_t> body;
@@ -68,7 +77,7 @@ private:
 
     int request(ubo::proto::MsgType type, bool startsStream,
                 const std::function<void(std::vector<uint8_t>&, uint32_t)>& encode,
-                std::vector<uint8_t>& body, int timeoutMs = 10000);
+                std::vector<uint8_t>& body, int timeoutMs = 10000, bool startsBackup = false);
     bool send(const std::vector<uint8_t>& msg);
     void receiverLoop();
     bool dispatch(uint16_t type, std::span<const uint8_t> payload);
@@ -80,12 +89,34 @@ private:
     void streamError();
     void beginStream();
 
+    struct BackupCamera {
+        std::unique_ptr<AviWriter> writer;
+        bool audio = false;
+        std::chrono::steady_clock::time_point t0{}; // live: arrival of the file's first frame
+        int64_t baseWall = 0;                       // search: recorded second of the first frame
+        int64_t lastWall = -1;
+        int inSecond = 0;
+    };
+    struct CameraStreamInfo {
+        uint32_t stream = 0;
+        ubo::proto::Codec codec = ubo::proto::Codec::Mpeg4;
+        int width = 0, height = 0;
+        std::vector<uint8_t> extradata;
+    };
+    void backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
+    void backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
+    // Both close their files; the caller holds backupMutex_.
+    void finishLiveLocked();
+    void finishSearchLocked();
+    int frameRate() const { return standard_ == 1 ? 25 : 30; }
+
     const int handle_;
     DvrNotifyTarget target_{};
     int fd_ = -1;
     int model_ = 0;
     int group_ = 0;
     int cameras_ = 0;
+    int standard_ = 0;
     std::thread receiver_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> lost_{false};
@@ -98,6 +129,14 @@ private:
     std::deque<_sDVR_NOTIFY> notifies_;
     bool closeNotified_ = false;
     _sDVR_CAMERA_INFO cameraInfo_{};
+
+    std::mutex backupMutex_;
+    BackupCamera live_[ubo::proto::kMaxCameras];
+    bool liveRunning_ = false;
+    BackupCamera search_[ubo::proto::kMaxCameras];
+    bool searchRunning_ = false;
+    std::atomic<uint32_t> searchStream_{0}; // the running search backup's stream; 0 none
+    CameraStreamInfo streamInfo_[ubo::proto::kMaxCameras];
 
     FrameQueue frames_;
     std::atomic<uint32_t> acceptStream_{0}; // frames of this stream id are taken; 0 none

@@ -256,6 +256,34 @@ int dvrFreeMemory(void* buffer) {
     return DVR_OK;
 }
 
+int dvrStartLiveBackup(int handle, const _sDVR_LIVE_BACKUP_ENTRY* entries) {
+    auto c = find(handle);
+    if (!c || !entries)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->startLiveBackup(entries));
+}
+
+int dvrStopLiveBackup(int handle) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->stopLiveBackup());
+}
+
+int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries) {
+    auto c = find(handle);
+    if (!c || !entries)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->startSearchBackup(entries));
+}
+
+int dvrStopSearchBackup(int handle) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->stopSearchBackup());
+}
+
 int dvrGetStats(int handle, DvrStats* stats) {
     auto c = find(handle);
     if (!c || !stats)

@@ -30,13 +30,14 @@ public:
     DvrNotifyTarget target() { return DvrNotifyTarget{&Notifications::post, this}; }
 
     // Waits (hang guard only) for a post of this kind; true when one came.
-    bool waitFor(unsigned kind, std::chrono::seconds guard = std::chrono::seconds(20)) {
+    bool waitFor(unsigned kind, std::chrono::seconds guard = std::chrono::seconds(20), size_t count = 1) {
         std::unique_lock lock(mutex_);
         return cv_.wait_for(lock, guard, [&] {
+            size_t n = 0;
             for (const Post& p : posts_)
                 if (p.kind == kind)
-                    return true;
-            return false;
+                    ++n;
+            return n >= count;
         });
     }
     std::vector<Post> posts() {

@@ -91,6 +91,24 @@ std::vector<Case> allCases() {
         },
         decoder<GetLog>());
     add(
+        "search backup",
+        [](auto& o) {
+            SearchBackup b;
+            b.requestId = 4;
+            b.mask = 0x8005;
+            b.audioMask = 0x0004;
+            for (int c : {0, 2, 15})
+                b.from[c] = b.to[c] = sampleTime();
+            encode(o, b);
+        },
+        decoder<SearchBackup>());
+    add(
+        "backup camera end",
+        [](auto& o) {
+            encode(o, BackupCameraEnd{4, 15, 1});
+        },
+        decoder<BackupCameraEnd>());
+    add(
         "reply", [](auto& o) { encodeReply(o, 9, 1010); }, decoder<Reply>());
     add(
         "stream info",
@@ -193,6 +211,50 @@ TEST(Messages, RoundTripKeepsFields) {
     EXPECT_EQ(ci2.count, 2);
     EXPECT_STREQ(ci2.cameras[1].title.data(), "Back door");
     EXPECT_EQ(ci2.cameras[1].covert, 1);
+}
+
+TEST(Messages, SearchBackupCarriesTheRangesOfItsCamerasOnly) {
+    SearchBackup b;
+    b.requestId = 11;
+    b.mask = 0x0006;
+    b.audioMask = 0x0002;
+    WireTime later = sampleTime();
+    later.day = 1;
+    later.month = 3;
+    b.from[1] = sampleTime();
+    b.to[1] = later;
+    b.from[2] = later;
+    b.to[2] = later;
+    b.from[5] = sampleTime(); // not in the mask: not sent
+    std::vector<uint8_t> wire;
+    encode(wire, b);
+    auto [type, payload] = split(wire);
+    EXPECT_EQ(type, static_cast<uint16_t>(MsgType::SearchBackup));
+    EXPECT_EQ(payload.size(), 8u + 2 * 2 * 15);
+    SearchBackup back;
+    ASSERT_TRUE(decode(payload, back));
+    EXPECT_EQ(back.mask, 0x0006);
+    EXPECT_EQ(back.audioMask, 0x0002);
+    EXPECT_EQ(back.from[1], sampleTime());
+    EXPECT_EQ(back.to[1], later);
+    EXPECT_EQ(back.from[2], later);
+    EXPECT_EQ(back.from[5], WireTime{});
+
+    // Sound of a camera that is not backed up, an empty mask and a camera past 15 are malformed.
+    for (auto [mask, audio] : {std::pair<uint16_t, uint16_t>{0x0006, 0x0009}, {0, 0}}) {
+        SearchBackup bad = b;
+        bad.mask = mask;
+        bad.audioMask = audio;
+        wire.clear();
+        encode(wire, bad);
+        auto [t, p] = split(wire);
+        EXPECT_FALSE(decode(p, back)) << mask << " " << audio;
+    }
+    wire.clear();
+    encode(wire, BackupCameraEnd{1, 16, 1});
+    auto [t2, p2] = split(wire);
+    BackupCameraEnd e;
+    EXPECT_FALSE(decode(p2, e));
 }
 
 TEST(Messages, OutOfRangeFieldsAreRejected) {

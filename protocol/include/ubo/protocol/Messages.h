@@ -49,13 +49,15 @@ enum class MsgType : uint16_t {
     PlaySearch = 0x0104,
     StopStream = 0x0105,
     GetLog = 0x0106,
+    SearchBackup = 0x0107, // answered by a Reply with a StreamReply; the stream carries the backup
     Reply = 0x0200,
     StreamInfo = 0x0300, // recorder -> client, before a camera's first frame of a stream
     VideoFrame = 0x0301,
     AudioFrame = 0x0302,
     StreamEnd = 0x0303,
-    Notify = 0x0400,  // recorder -> client, an event
-    Refused = 0x0500, // either way: the answer to a message type the receiver does not know
+    BackupCameraEnd = 0x0304, // recorder -> client, one camera of a backup stream is complete
+    Notify = 0x0400,          // recorder -> client, an event
+    Refused = 0x0500,         // either way: the answer to a message type the receiver does not know
 };
 
 // Payload limit of a message type; types this version does not know get the general limit.
@@ -115,6 +117,15 @@ struct GetLog {
     WireTime from, to;
     uint32_t kindMask = 0;
     uint16_t maxEntries = kMaxLogEntries;
+};
+
+// The recorded ranges of the cameras of mask, sent without pacing. Ranges are inclusive and
+// listed for the set bits of mask in camera order.
+struct SearchBackup {
+    uint32_t requestId = 0;
+    uint16_t mask = 0;
+    uint16_t audioMask = 0; // cameras whose sound goes with their pictures
+    std::array<WireTime, kMaxCameras> from{}, to{};
 };
 
 struct Reply {
@@ -177,6 +188,14 @@ struct StreamEnd {
     uint32_t streamId = 0;
     uint32_t reason = 0; // 0 reached the end of the range
 };
+// Reasons of a StreamEnd.
+constexpr uint32_t kStreamEndReached = 0;
+constexpr uint32_t kStreamEndBackupFailed = 2;
+struct BackupCameraEnd {
+    uint32_t streamId = 0;
+    uint8_t camera = 0;
+    uint8_t hadData = 0; // 0: nothing recorded in the camera's range
+};
 struct Notify {
     uint32_t code = 0;
     uint32_t detail = 0;
@@ -195,6 +214,8 @@ void encode(std::vector<uint8_t>& out, MsgType simpleRequestType, const SimpleRe
 void encode(std::vector<uint8_t>& out, const PlayLive& m);
 void encode(std::vector<uint8_t>& out, const PlaySearch& m);
 void encode(std::vector<uint8_t>& out, const GetLog& m);
+void encode(std::vector<uint8_t>& out, const SearchBackup& m);
+void encode(std::vector<uint8_t>& out, const BackupCameraEnd& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, uint32_t result);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const ClockReply& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const CameraInfoReply& m);
@@ -216,6 +237,8 @@ bool decode(std::span<const uint8_t> p, SimpleRequest& m);
 bool decode(std::span<const uint8_t> p, PlayLive& m);
 bool decode(std::span<const uint8_t> p, PlaySearch& m);
 bool decode(std::span<const uint8_t> p, GetLog& m);
+bool decode(std::span<const uint8_t> p, SearchBackup& m);
+bool decode(std::span<const uint8_t> p, BackupCameraEnd& m);
 bool decode(std::span<const uint8_t> p, Reply& m);
 bool decode(std::span<const uint8_t> body, ClockReply& m);
 bool decode(std::span<const uint8_t> body, CameraInfoReply& m);

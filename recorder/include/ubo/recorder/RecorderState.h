@@ -32,6 +32,8 @@ struct RecorderState {
     std::atomic<int> corruptFrames{0};      // this many next video frames go out damaged
     std::atomic<uint32_t> refuseCode{0};    // non-zero: stream requests are refused with it
     std::atomic<bool> backupSession{false}; // logins are refused with DVR_ERR_BACKUP_SESSION
+    std::atomic<bool> backupFail{false};    // the next search backup ends as failed
+    std::atomic<bool> backupBreak{false};   // the next search backup loses its connection midway
     std::atomic<uint32_t> nextStreamId{1};
 
     int64_t utcNow() const;

@@ -56,14 +56,24 @@ private:
         int speed = 1;
         int64_t anchorPos = 0;
         Clock::time_point anchorAt{};
+        // search backup: camera by camera, each second of its range, unpaced
+        bool backup = false;
+        int64_t backupFrom[16] = {}, backupTo[16] = {};
+        uint16_t audioMask = 0;
+        int64_t backupPos = 0; // the second being sent of cams[next]
+        bool backupHadData = false;
+        bool backupStarted = false;
+        int breakAfter = -1; // seconds sent before the connection is dropped; -1 never
     };
 
     void run();
     bool login();
     bool handle(uint16_t type, std::span<const uint8_t> payload);
     bool pump();
+    bool pumpBackup();
     bool sendFrame(int camera, int64_t wall);
     bool sendAudio();
+    bool sendBackupAudio(int camera, int64_t wall);
     bool flush();
     void startStream(bool search, uint16_t mask, int audioCamera);
     bool endStream(uint32_t reason);

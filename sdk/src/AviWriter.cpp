@@ -1,0 +1,249 @@
+#include "AviWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+#include <libavutil/sha.h>
+}
+
+namespace qvdvr {
+
+AviWriter::~AviWriter() {
+    if (ctx_)
+        finish();
+}
+
+bool AviWriter::create(const std::string& path, bool withAudio, int frameRate) {
+    path_ = path;
+    withAudio_ = withAudio;
+    frameRate_ = frameRate > 0 ? frameRate : 30;
+    if (avformat_alloc_output_context2(&ctx_, nullptr, "avi", path.c_str()) < 0 || !ctx_)
+        return false;
+    packet_ = av_packet_alloc();
+    if (!packet_ || avio_open(&ctx_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void AviWriter::setVideo(ubo::proto::Codec codec, int width, int height, std::span<const uint8_t> extradata) {
+    if (headerWritten_)
+        return; // a later stream of the same camera keeps the file's first description
+    codec_ = codec;
+    width_ = width;
+    height_ = height;
+    extradata_.assign(extradata.begin(), extradata.end());
+    haveInfo_ = true;
+}
+
+bool AviWriter::writeHeader() {
+    AVStream* v = avformat_new_stream(ctx_, nullptr);
+    if (!v)
+        return false;
+    v->time_base = AVRational{1, frameRate_};
+    v->avg_frame_rate = AVRational{frameRate_, 1};
+    AVCodecParameters* p = v->codecpar;
+    p->codec_type = AVMEDIA_TYPE_VIDEO;
+    p->codec_id = codec_ == ubo::proto::Codec::H264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_MPEG4;
+    p->width = width_;
+    p->height = height_;
+    p->format = AV_PIX_FMT_YUV420P;
+    if (!extradata_.empty()) {
+        p->extradata = static_cast<uint8_t*>(av_mallocz(extradata_.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!p->extradata)
+            return false;
+        std::memcpy(p->extradata, extradata_.data(), extradata_.size());
+        p->extradata_size = static_cast<int>(extradata_.size());
+    }
+    if (withAudio_) {
+        AVStream* a = avformat_new_stream(ctx_, nullptr);
+        if (!a)
+            return false;
+        a->time_base = AVRational{1, 8000};
+        AVCodecParameters* ap = a->codecpar;
+        ap->codec_type = AVMEDIA_TYPE_AUDIO;
+        ap->codec_id = AV_CODEC_ID_PCM_MULAW;
+        ap->sample_rate = 8000;
+        av_channel_layout_default(&ap->ch_layout, 1);
+        ap->bits_per_coded_sample = 8;
+        ap->block_align = 1;
+        ap->bit_rate = 64000;
+    }
+    if (avformat_write_header(ctx_, nullptr) < 0)
+        return false;
+    headerWritten_ = true;
+    return true;
+}
+
+bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts) {
+    if (!ctx_ || failed_ || !haveInfo_)
+        return false;
+    if (!headerWritten_) {
+        if (!key)
+            return true; // a file starts at a key frame, or its first pictures would not decode
+        if (!writeHeader()) {
+            failed_ = true;
+            return false;
+        }
+    }
+    if (pts <= lastVideoPts_)
+        pts = lastVideoPts_ + 1;
+    lastVideoPts_ = pts;
+    AVStream* v = ctx_->streams[0];
+    av_packet_unref(packet_);
+    if (av_new_packet(packet_, static_cast<int>(data.size())) < 0) {
+        failed_ = true;
+        return false;
+    }
+    std::memcpy(packet_->data, data.data(), data.size());
+    packet_->stream_index = 0;
+    packet_->pts = packet_->dts = av_rescale_q(pts, AVRational{1, frameRate_}, v->time_base);
+    packet_->duration = 1;
+    if (key)
+        packet_->flags |= AV_PKT_FLAG_KEY;
+    // Not interleaved: the muxer keeps nothing back, so a file cut short loses no written frame.
+    if (av_write_frame(ctx_, packet_) < 0) {
+        failed_ = true;
+        return false;
+    }
+    ++videoFrames_;
+    return true;
+}
+
+bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
+    if (!ctx_ || failed_ || !withAudio_ || !headerWritten_ || data.empty())
+        return !failed_;
+    if (pts < lastAudioEnd_)
+        pts = lastAudioEnd_;
+    lastAudioEnd_ = pts + static_cast<int64_t>(data.size());
+    AVStream* a = ctx_->streams[1];
+    av_packet_unref(packet_);
+    if (av_new_packet(packet_, static_cast<int>(data.size())) < 0) {
+        failed_ = true;
+        return false;
+    }
+    std::memcpy(packet_->data, data.data(), data.size());
+    packet_->stream_index = 1;
+    packet_->pts = packet_->dts = av_rescale_q(pts, AVRational{1, 8000}, a->time_base);
+    packet_->duration = static_cast<int64_t>(data.size());
+    packet_->flags |= AV_PKT_FLAG_KEY;
+    if (av_write_frame(ctx_, packet_) < 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool AviWriter::finish() {
+    if (!ctx_)
+        return false;
+    bool ok = headerWritten_ && videoFrames_ > 0;
+    if (headerWritten_ && av_write_trailer(ctx_) < 0)
+        ok = false;
+    release();
+    return ok;
+}
+
+void AviWriter::discard() {
+    release();
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+}
+
+void AviWriter::release() {
+    if (ctx_) {
+        if (ctx_->pb)
+            avio_closep(&ctx_->pb);
+        avformat_free_context(ctx_);
+        ctx_ = nullptr;
+    }
+    av_packet_free(&packet_);
+}
+
+namespace {
+
+std::string hex(const uint8_t* d, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string s(n * 2, '0');
+    for (size_t i = 0; i < n; ++i) {
+        s[2 * i] = digits[d[i] >> 4];
+        s[2 * i + 1] = digits[d[i] & 15];
+    }
+    return s;
+}
+
+} // namespace
+
+std::string sha256Hex(std::span<const uint8_t> data) {
+    AVSHA* sha = av_sha_alloc();
+    if (!sha)
+        return {};
+    uint8_t digest[32];
+    av_sha_init(sha, 256);
+    av_sha_update(sha, data.data(), data.size());
+    av_sha_final(sha, digest);
+    av_free(sha);
+    return hex(digest, sizeof digest);
+}
+
+std::string sha256Line(const std::string& path, bool& ok) {
+    ok = false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    AVSHA* sha = av_sha_alloc();
+    if (!sha) {
+        std::fclose(f);
+        return {};
+    }
+    av_sha_init(sha, 256);
+    std::vector<uint8_t> buf(1 << 16);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+        av_sha_update(sha, buf.data(), n);
+    const bool readOk = !std::ferror(f);
+    std::fclose(f);
+    uint8_t digest[32];
+    av_sha_final(sha, digest);
+    av_free(sha);
+    if (!readOk)
+        return {};
+    const size_t slash = path.find_last_of('/');
+    ok = true;
+    return hex(digest, sizeof digest) + "  " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
+           "\n";
+}
+
+bool writeSha256File(const std::string& path) {
+    bool ok = false;
+    const std::string line = sha256Line(path, ok);
+    if (!ok)
+        return false;
+    FILE* f = std::fopen((path + ".sha256").c_str(), "wb");
+    if (!f)
+        return false;
+    ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string joinBackupPath(const char* folder, size_t folderCap, const char* name, size_t nameCap,
+                           const char* extension) {
+    std::string dir(folder, strnlen(folder, folderCap));
+    const std::string file(name, strnlen(name, nameCap));
+    if (file.empty() || file.find('/') != std::string::npos)
+        return {};
+    // A folder written the Windows way ends in a backslash; here the separator is a slash.
+    if (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir + file + extension;
+}
+
+} // namespace qvdvr
