@@ -71,6 +71,9 @@ void SearchView::DayLoad() {
         return;
     WaitCursor wait;
     SetControlsEnabled(false);
+    // The picker shows the moment playback will start from: the search day at its time of day.
+    if (m_hooks.setPicker && m_calendar->SearchDate().isValid())
+        m_hooks.setPicker(SearchTime());
     PostToThread(server, WM_LOAD_DAY_MAP, 0, 0, MakePayload<QDate>(m_calendar->SearchDate()));
 }
 
