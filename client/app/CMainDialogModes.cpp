@@ -343,6 +343,8 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     for (int id : kPlaybackButtons)
         SetLatched(id, false);
     SetControlEnabled(IDC_CALENDAR_AREA, true);
+    // The calendar and the bar wait for the recorder's answers to the month check and day load.
+    m_searchView->SetControlsEnabled(false);
     // The display draws the search divisions over the search area from here on.
     GiveDisplayArea(m_searchVideoArea);
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);

@@ -250,7 +250,11 @@ TEST_F(ModesE2ETest, TheCalendarAndTheBarShowTheRecordersHistory) {
     dialog->OnCommand(IDC_SEARCH_MODE);
     CCalendar* calendar = dialog->Search()->Calendar();
     CTimeSearchDlg* bar = dialog->Search()->Bar();
-    ASSERT_TRUE(WaitFor([&] { return bar->isEnabled() && calendar->isEnabled(); }));
+    // Both answers are in: the month's recorded days and the day's marks.
+    ASSERT_TRUE(WaitFor([&] {
+        return bar->isEnabled() && calendar->isEnabled() && bar->HasMarks() &&
+               !calendar->Model().RecordedDaysShown().empty();
+    }));
 
     const int h = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 5000);
     ASSERT_GE(h, 0);

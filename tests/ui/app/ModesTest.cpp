@@ -234,6 +234,11 @@ TEST_F(ModesTest, EachModeEnablesTheControlsItCanUse) {
     check(Live, "Live");
     Click(IDC_SEARCH_MODE);
     ASSERT_EQ(state.Mode(), ViewMode::Search);
+    // The recorder's day map arrives and the operator chooses the cameras to play.
+    EXPECT_FALSE(Button(IDC_PLAY_RIGHT)->isEnabled()) << "until the recorder answers";
+    DeliverDayMap({0, 1}, 40);
+    QTest::mouseClick(BarButton(IDC_TIMEBAR_ALL), Qt::LeftButton);
+    Settle();
     check(Search, "Search");
     Click(IDC_PLAY_STOP);
     check(Paused, "Search, stopped");
