@@ -1,5 +1,7 @@
 #include "StandInClient.h"
 
+#include "QuietConnectionHost.h"
+
 #include "BenchCommon.h"
 #include "FrameAge.h"
 #include "MainWindowStandIn.h"
@@ -33,26 +35,9 @@ struct NoMarks final : ITreeMarker {
 } // namespace
 
 // The window's part of connections, reduced to what keeps the video flowing.
-class StandInClient::Host final : public IConnectionHost {
+class StandInClient::Host final : public QuietConnectionHost {
 public:
-    explicit Host(SharedState& s) : m_state(s) {}
-    void ReturnToLive() override {}
-    void SetPendingDisconnectReason(const QString&) override {}
-    void StopPlayback() override {}
-    void StartPacingRedraw(int) override {}
-    void ApplyActiveAccountGroup() override {}
-    void FailLiveBackup() override {}
-    void EnterIdle() override { m_state.SetMode(ViewMode::Idle); }
-    void LeaveFullScreen() override {}
-    void DisableRecorderControls() override {}
-    void RepaintVideo() override {}
-    void MakeActive(RecorderEntry* entry) override { m_state.activeRecorder = entry; }
-    void ShowConnectionState(RecorderEntry*, bool) override {}
-    void CloseLoginProgress() override {}
-    void RestoreWindow() override {}
-
-private:
-    SharedState& m_state;
+    using QuietConnectionHost::QuietConnectionHost;
 };
 
 StandInClient::StandInClient() : m_host(std::make_unique<Host>(m_state)) {

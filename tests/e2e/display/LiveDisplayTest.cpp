@@ -2,6 +2,7 @@
 // the divisions their cameras were dropped on, covert cameras show blue with "COVERT", and one
 // division shown alone takes only its own camera's pictures.
 #include "MainWindowStandIn.h"
+#include "QuietConnectionHost.h"
 #include "ServerListSeed.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
@@ -22,25 +23,7 @@ namespace {
 
 constexpr WinRect kArea{0, 0, 848, 645}; // the display leaves the top row: 848 x 644 below it
 
-class Host final : public IConnectionHost {
-public:
-    explicit Host(SharedState& s) : state(s) {}
-    void ReturnToLive() override {}
-    void SetPendingDisconnectReason(const QString&) override {}
-    void StopPlayback() override {}
-    void StartPacingRedraw(int) override {}
-    void ApplyActiveAccountGroup() override {}
-    void FailLiveBackup() override {}
-    void EnterIdle() override { state.SetMode(ViewMode::Idle); }
-    void LeaveFullScreen() override {}
-    void DisableRecorderControls() override {}
-    void RepaintVideo() override {}
-    void MakeActive(RecorderEntry* entry) override { state.activeRecorder = entry; }
-    void ShowConnectionState(RecorderEntry*, bool) override {}
-    void CloseLoginProgress() override {}
-    void RestoreWindow() override {}
-    SharedState& state;
-};
+using Host = QuietConnectionHost;
 
 struct NoMarks final : ITreeMarker {
     void MarkTreeItem(TreeItemHandle, bool) override {}
