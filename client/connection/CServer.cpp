@@ -320,6 +320,7 @@ void CServer::Tick() {
 }
 
 void CServer::FetchFrames() {
+    bool handedOff = false;
     while (m_framesThisTick < kMaxFramesPerTick && m_timerRunning.load()) {
         const int handle = m_handle.load();
         const int peeked = handle < 0 ? DVR_ERR_CLOSED : dvrPeekFrame(handle, &m_header, 0);
@@ -350,25 +351,38 @@ void CServer::FetchFrames() {
             dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0);
             continue;
         }
-        if (dvrGetFrame(handle, m_video.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) != DVR_OK ||
-            m_header.length == 0)
+        if (m_header.length == 0) {
+            TakeFrame(m_video.data());
             continue;
+        }
         // The active recorder's rights apply with its first picture after a mode change, shown or
         // not: a recorder none of whose cameras is in a division would otherwise keep the mode
         // buttons disabled for good.
         if (IsActive() && !m_state.rightsApplied.exchange(1))
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ApplyActiveAccountGroup(); });
-        if (!AcceptVideoFrame(m_state, m_slot, m_header.camera))
+        if (!AcceptVideoFrame(m_state, m_slot, m_header.camera)) {
+            TakeFrame(m_video.data());
             continue;
+        }
         if (m_state.Mode() == ViewMode::Search && IsActive() &&
             UpdateSearchPacing(m_state, m_header.camera, m_cameraCount))
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StartPacingRedraw(33); });
-        // The hand-off runs as its own message, so requests posted meanwhile are not kept waiting
-        // behind a burst of frames.
-        m_fetchPending = true;
-        PostToThread(this, WM_FRAME_FETCHED);
-        return;
+        // One picture a wake-up is handed off at once; the next goes as its own message, so
+        // requests posted meanwhile are not kept waiting behind a burst of frames.
+        if (handedOff) {
+            m_fetchPending = true;
+            PostToThread(this, WM_FRAME_FETCHED);
+            return;
+        }
+        HandOffFrame();
+        handedOff = true;
     }
+}
+
+bool CServer::TakeFrame(void* buffer) {
+    const int handle = m_handle.load();
+    return handle >= 0 && dvrGetFrame(handle, buffer, &m_header, DVR_FORMAT_YUV420, 1, 0) == DVR_OK &&
+           m_header.length != 0;
 }
 
 void CServer::NoFrame() {
@@ -398,26 +412,28 @@ void CServer::HandOff() {
 }
 
 void CServer::HandOffFrame() {
+    // The peeked frame is taken on every path, shown or not, so the next peek sees the next one.
     const ViewMode mode = m_state.Mode();
     const int width = m_header.width;
     const int height = m_header.height;
-    if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) * height * 3 > kVideoBufferBytes)
+    if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) * height * 3 > kVideoBufferBytes) {
+        TakeFrame(m_video.data());
         return;
+    }
     if (mode == ViewMode::Search) {
-        if (!m_state.searchPlaying.load())
+        if (!m_state.searchPlaying.load()) {
+            TakeFrame(m_video.data());
             return;
+        }
         if (m_searchMonth < 0) {
             m_searchMonth = m_header.time.month;
             m_searchDay = m_header.time.day;
         } else if (m_header.time.month != m_searchMonth || m_header.time.day != m_searchDay) {
+            TakeFrame(m_video.data());
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.StopPlayback(); });
             return;
         }
     }
-
-    // The fetched picture stays put until its hand-off is done (no frame is taken meanwhile): the
-    // RGB pictures are converted from where it lies, the YUV display takes it as it is.
-    const auto toYuy2 = [&] { Yuv420ToYuy2(m_video.data(), width, height, m_work1.data()); };
 
     const bool covert = m_state.cameraInfo.IsCovert(m_slot, m_header.camera);
     SharedFramePacket& packet = FramePacket();
@@ -427,7 +443,31 @@ void CServer::HandOffFrame() {
         packet.header = m_header;
     };
     const auto packetAddress = reinterpret_cast<std::intptr_t>(&packet);
+    const bool playing = mode == ViewMode::Search && m_state.searchPlaying.load();
 
+    if (mode != ViewMode::RemoteSetup && m_state.Display() != DisplayMode::Rgb) {
+        // The YUV display scales the planar picture as the library lays it out, so it is taken
+        // straight into the packet: the frame's one copy on this side.
+        m_state.doubleClickArmed = 1;
+        CDisplayThread* yuv = m_state.yuvDisplay.load();
+        if (!yuv) {
+            TakeFrame(m_video.data());
+            return;
+        }
+        std::lock_guard lock(yuv->FrameMutex());
+        if (!TakeFrame(packet.picture))
+            return;
+        fillHeader();
+        PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
+        if (playing)
+            PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
+        return;
+    }
+
+    // The RGB pictures are converted from where the frame lies.
+    if (!TakeFrame(m_video.data()))
+        return;
+    const auto toYuy2 = [&] { Yuv420ToYuy2(m_video.data(), width, height, m_work1.data()); };
     if (mode == ViewMode::RemoteSetup) {
         CDisplayThread* display = m_state.yuvDisplay.load();
         if (!display)
@@ -446,30 +486,17 @@ void CServer::HandOffFrame() {
     }
 
     m_state.doubleClickArmed = 1;
-    const bool playing = mode == ViewMode::Search && m_state.searchPlaying.load();
-    if (m_state.Display() == DisplayMode::Rgb) {
-        CDisplayThread* rgb = m_state.rgbDisplay.load();
-        if (!rgb)
-            return;
-        toYuy2();
-        std::lock_guard lock(rgb->FrameMutex());
-        const bool fill = covert && mode != ViewMode::Search;
-        if (fill)
-            FillCovertYuy2(m_work1.data(), width, height);
-        Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
-        fillHeader();
-        PostToThread(rgb, WM_FRAME_READY, fill ? 1 : 0, packetAddress);
-        if (playing)
-            PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
+    CDisplayThread* rgb = m_state.rgbDisplay.load();
+    if (!rgb)
         return;
-    }
-    CDisplayThread* yuv = m_state.yuvDisplay.load();
-    if (!yuv)
-        return;
-    std::lock_guard lock(yuv->FrameMutex());
-    std::memcpy(packet.picture, m_video.data(), static_cast<std::size_t>(width) * height * 3 / 2);
+    toYuy2();
+    std::lock_guard lock(rgb->FrameMutex());
+    const bool fill = covert && mode != ViewMode::Search;
+    if (fill)
+        FillCovertYuy2(m_work1.data(), width, height);
+    Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
     fillHeader();
-    PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
+    PostToThread(rgb, WM_FRAME_READY, fill ? 1 : 0, packetAddress);
     if (playing)
         PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
 }

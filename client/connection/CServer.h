@@ -76,6 +76,8 @@ private:
     void NoFrame();
     void HandOff();
     void HandOffFrame();
+    // Takes the peeked frame out of the library's queue into buffer; false when it is gone.
+    bool TakeFrame(void* buffer);
     void PostToMain(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     bool IsActive() const;
 
@@ -99,7 +101,7 @@ private:
     int m_failures = 0;
     QElapsedTimer m_sinceFrame; // since the last frame, or the last failure counted
     int m_framesThisTick = 0;
-    bool m_fetchPending = false; // a frame waits in m_video for WM_FRAME_FETCHED
+    bool m_fetchPending = false; // a peeked frame waits for WM_FRAME_FETCHED
 
     _sDVR_FRAME_HEADER m_header{};
     std::vector<std::uint8_t> m_video;

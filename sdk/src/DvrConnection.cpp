@@ -469,15 +469,16 @@ void DvrConnection::onVideo(const proto::VideoFrame& f) {
     if (i < 0)
         return;
     FrameSlot& s = frames_.slot(i);
-    if (s.data.size() < DVR_MAX_VIDEO_BYTES)
-        s.data.resize(DVR_MAX_VIDEO_BYTES); // once per slot; reused from then on
     int w = 0, h = 0;
-    if (!VideoDecoder::copyPicture(dec.picture(), s.data.data(), s.data.size(), w, h)) {
+    AVFrame* picture = VideoDecoder::fitsLayout(dec.picture(), w, h) ? s.freshPicture() : nullptr;
+    if (!picture) {
         frames_.discard(i);
         ++decodeErrors_;
         streamError();
         return;
     }
+    // Laid out when taken, straight into the caller's buffer.
+    dec.movePicture(picture);
     s.header = _sDVR_FRAME_HEADER{};
     s.header.camera = f.camera;
     s.header.kind = DVR_FRAME_VIDEO;
@@ -496,6 +497,7 @@ void DvrConnection::onAudio(const proto::AudioFrame& a) {
     if (i < 0)
         return;
     FrameSlot& s = frames_.slot(i);
+    s.releasePicture();
     if (s.data.size() < DVR_AUDIO_FRAME_BYTES)
         s.data.resize(DVR_AUDIO_FRAME_BYTES);
     std::memcpy(s.data.data(), a.data.data(), a.data.size());

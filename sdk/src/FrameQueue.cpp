@@ -1,9 +1,36 @@
 #include "FrameQueue.h"
 
+#include "VideoDecoder.h"
+
 #include <algorithm>
 #include <cstring>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 namespace qvdvr {
+
+void PictureDeleter::operator()(AVFrame* f) const {
+    av_frame_free(&f);
+}
+
+AVFrame* FrameSlot::freshPicture() {
+    if (!picture)
+        picture.reset(av_frame_alloc());
+    else
+        av_frame_unref(picture.get());
+    return picture.get();
+}
+
+void FrameSlot::releasePicture() {
+    if (picture)
+        av_frame_unref(picture.get());
+}
+
+bool FrameSlot::holdsPicture() const {
+    return picture && picture->data[0] != nullptr;
+}
 
 FrameQueue::FrameQueue(int capacity) : slots_(static_cast<size_t>(capacity)) {
     for (int i = capacity - 1; i >= 0; --i)
@@ -69,8 +96,10 @@ void FrameQueue::clear() {
     {
         std::lock_guard lock(mutex_);
         accepted_ = 0;
-        for (int i : queued_)
+        for (int i : queued_) {
+            slots_[static_cast<size_t>(i)].releasePicture();
             free_.push_back(i);
+        }
         queued_.clear();
         pinned_ = -1;
         active_ = false;
@@ -144,7 +173,14 @@ int FrameQueue::take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs) {
     stats_.ageMaxUs = std::max(stats_.ageMaxUs, age);
     lock.unlock(); // the slot is out of every list: copy without holding up the receiver
     *header = s.header;
-    std::memcpy(buffer, s.data.data(), s.header.length);
+    if (s.holdsPicture()) {
+        int width = 0, height = 0;
+        VideoDecoder::copyPicture(s.picture.get(), static_cast<uint8_t*>(buffer), s.header.length, width,
+                                  height);
+        s.releasePicture();
+    } else {
+        std::memcpy(buffer, s.data.data(), s.header.length);
+    }
     lock.lock();
     free_.push_back(i);
     return DVR_OK;

@@ -3,6 +3,8 @@
 // publishes them; the caller's threads peek and take them. When no slot is free the oldest queued
 // frame is dropped (unless a peek pinned it), so latency never grows without bound. Slot buffers
 // grow to the largest frame seen and are then reused: no allocation per frame in steady state.
+// A video slot holds the decoder's own picture (a reference into its buffer pool) rather than a
+// copy of it: the one copy a frame gets is the one into the caller's buffer.
 //
 // Every field is guarded by mutex_; a slot being filled (by the receiver) or read (by dvrGetFrame)
 // is out of every list, so its buffer is used without the lock.
@@ -13,15 +15,29 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+struct AVFrame;
+
 namespace qvdvr {
+
+struct PictureDeleter {
+    void operator()(AVFrame* f) const;
+};
 
 struct FrameSlot {
     _sDVR_FRAME_HEADER header{};
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;                        // audio, and video handed in as bytes
+    std::unique_ptr<AVFrame, PictureDeleter> picture; // decoded video; empty unless it holds one
     std::chrono::steady_clock::time_point arrival;
+
+    // The picture to fill, made on first use; its earlier picture (if any) is released.
+    AVFrame* freshPicture();
+    // Gives the decoder's buffer back to its pool (audio slots and dropped frames keep none).
+    void releasePicture();
+    bool holdsPicture() const;
 };
 
 class FrameQueue {

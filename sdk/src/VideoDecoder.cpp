@@ -94,13 +94,21 @@ int VideoDecoder::decode(std::span<const uint8_t> packet) {
     return 1;
 }
 
-bool VideoDecoder::copyPicture(const AVFrame* f, uint8_t* out, size_t capacity, int& width, int& height) {
+void VideoDecoder::movePicture(AVFrame* to) {
+    av_frame_move_ref(to, frame_);
+}
+
+bool VideoDecoder::fitsLayout(const AVFrame* f, int& width, int& height) {
     if (f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVJ420P)
         return false;
     width = f->width;
     height = f->height;
-    if (width <= 0 || height <= 0 || width > ubo::proto::kMaxWidth || height > ubo::proto::kMaxHeight ||
-        (width % 2) || (height % 2))
+    return width > 0 && height > 0 && width <= ubo::proto::kMaxWidth && height <= ubo::proto::kMaxHeight &&
+           width % 2 == 0 && height % 2 == 0;
+}
+
+bool VideoDecoder::copyPicture(const AVFrame* f, uint8_t* out, size_t capacity, int& width, int& height) {
+    if (!fitsLayout(f, width, height))
         return false;
     const size_t ySize = static_cast<size_t>(width) * height;
     if (capacity < ySize * 3 / 2)

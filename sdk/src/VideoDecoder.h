@@ -32,6 +32,12 @@ public:
     // 1 picture, 0 none yet, -1 error.
     int decode(std::span<const uint8_t> packet);
     const AVFrame* picture() const { return frame_; }
+    // Hands the picture over without copying it (its buffers stay in the decoder's pool until the
+    // receiver releases them); `picture()` is empty until the next one.
+    void movePicture(AVFrame* to);
+
+    // The picture's size when `copyPicture` can lay it out, false otherwise.
+    static bool fitsLayout(const AVFrame* f, int& width, int& height);
 
     // Writes the picture as planar 4:2:0 into out (w*h*3/2 bytes); 480- and 576-line pictures get
     // their two fields stacked (even rows first, then odd rows) in every plane. False for a

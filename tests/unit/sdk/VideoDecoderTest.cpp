@@ -1,9 +1,11 @@
 #include "VideoDecoder.h"
+#include "FrameQueue.h"
 #include "qvdvrsdk.h"
 #include "ubo/recorder/SyntheticVideo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" {
@@ -107,6 +109,47 @@ TEST(VideoDecoder, EachStreamDecodesFrameByFrameWhateverCodecCameBefore) {
             EXPECT_EQ(d.picture()->height, s.height);
             EXPECT_LT(lumaDifference(d.picture(), shape, static_cast<int>(i)), 1.0) << "frame " << i;
         }
+    }
+}
+
+// The queue holds the decoder's own pictures, not copies: each must keep its pixels while the decoder
+// goes on decoding the frames after it, until it is taken.
+TEST(VideoDecoder, QueuedPicturesKeepTheirPixelsWhileDecodingGoesOn) {
+    for (Codec codec : {Codec::H264, Codec::Mpeg4}) {
+        SCOPED_TRACE(codec == Codec::H264 ? "h264" : "mpeg4");
+        const auto shape = loopShape(codec, 352, 288);
+        const auto loop = encodedLoop(shape);
+        qvdvr::FrameQueue queue(static_cast<int>(loop.frames.size()));
+        queue.setActive(true);
+        VideoDecoder d;
+        ASSERT_TRUE(d.configure(codec));
+        for (size_t i = 0; i < loop.frames.size(); ++i) {
+            ASSERT_EQ(d.decode(loop.frames[i]), 1);
+            const int slot = queue.acquire();
+            ASSERT_GE(slot, 0);
+            auto& s = queue.slot(slot);
+            d.movePicture(s.freshPicture());
+            s.header = {};
+            s.header.kind = DVR_FRAME_VIDEO;
+            s.header.sequence = static_cast<uint32_t>(i);
+            s.header.length = 352 * 288 * 3 / 2;
+            queue.publish(slot);
+        }
+        AVFrame* taken = av_frame_alloc();
+        taken->format = AV_PIX_FMT_YUV420P;
+        taken->width = 352;
+        taken->height = 288;
+        ASSERT_EQ(av_frame_get_buffer(taken, 0), 0);
+        std::vector<uint8_t> out(DVR_MAX_VIDEO_BYTES);
+        for (size_t i = 0; i < loop.frames.size(); ++i) {
+            _sDVR_FRAME_HEADER h{};
+            ASSERT_EQ(queue.take(out.data(), &h, 0), DVR_OK);
+            ASSERT_EQ(h.sequence, i);
+            for (int r = 0; r < 288; ++r)
+                std::copy_n(out.data() + r * 352, 352, taken->data[0] + r * taken->linesize[0]);
+            EXPECT_LT(lumaDifference(taken, shape, static_cast<int>(i)), 1.0) << "frame " << i;
+        }
+        av_frame_free(&taken);
     }
 }
 
