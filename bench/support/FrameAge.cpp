@@ -12,6 +12,8 @@
 
 extern "C" int __real_dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int wait,
                                   int timeoutMs);
+extern "C" int __real_dvrTakePicture(int handle, _sDVR_PICTURE* picture, _sDVR_FRAME_HEADER* header,
+                                     int timeoutMs);
 
 namespace bench {
 namespace {
@@ -132,12 +134,13 @@ std::vector<int> FrameAgeProbe::TakerThreads() {
 
 using namespace bench;
 
-// Replaces the client's calls of dvrGetFrame (the link wraps them); the library's own function
-// is __real_dvrGetFrame.
-extern "C" int __wrap_dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int wait,
-                                  int timeoutMs) {
+namespace {
+
+// Around one of the calls that take a frame: notes the frame's arrival from the growth of the
+// handle's age sum.
+template <typename Take> int ObserveTake(int handle, _sDVR_FRAME_HEADER* header, Take take) {
     if (!g_installed.load(std::memory_order_relaxed))
-        return __real_dvrGetFrame(handle, buffer, header, format, wait, timeoutMs);
+        return take();
     const std::int64_t before = NowNs();
     if (!t_known) {
         t_known = true;
@@ -154,7 +157,7 @@ extern "C" int __wrap_dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* 
         t_handle = handle;
         t_ageSum = s.ageSumUs;
     }
-    const int rc = __real_dvrGetFrame(handle, buffer, header, format, wait, timeoutMs);
+    const int rc = take();
     if (rc != DVR_OK)
         return rc;
     // Only this thread takes this handle's frames, so the sum grew by this frame's age alone.
@@ -174,4 +177,20 @@ extern "C" int __wrap_dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* 
     a.ns.store(before - static_cast<std::int64_t>(ageUs) * 1000, std::memory_order_release);
     a.key.store(KeyOf(handle, header->camera, header->stream, header->sequence), std::memory_order_release);
     return rc;
+}
+
+} // namespace
+
+// Replace the client's calls of dvrGetFrame and dvrTakePicture (the link wraps them); the
+// library's own functions are __real_*.
+extern "C" int __wrap_dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int wait,
+                                  int timeoutMs) {
+    return ObserveTake(handle, header,
+                       [&] { return __real_dvrGetFrame(handle, buffer, header, format, wait, timeoutMs); });
+}
+
+extern "C" int __wrap_dvrTakePicture(int handle, _sDVR_PICTURE* picture, _sDVR_FRAME_HEADER* header,
+                                     int timeoutMs) {
+    return ObserveTake(handle, header,
+                       [&] { return __real_dvrTakePicture(handle, picture, header, timeoutMs); });
 }

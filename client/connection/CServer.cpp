@@ -446,8 +446,8 @@ void CServer::HandOffFrame() {
     const bool playing = mode == ViewMode::Search && m_state.searchPlaying.load();
 
     if (mode != ViewMode::RemoteSetup && m_state.Display() != DisplayMode::Rgb) {
-        // The YUV display scales the planar picture as the library lays it out, so it is taken
-        // straight into the packet: the frame's one copy on this side.
+        // The YUV display scales the decoded picture where the library keeps it: the library
+        // lends it with the packet, and no copy of the frame is made on this side.
         m_state.doubleClickArmed = 1;
         CDisplayThread* yuv = m_state.yuvDisplay.load();
         if (!yuv) {
@@ -455,7 +455,14 @@ void CServer::HandOffFrame() {
             return;
         }
         std::lock_guard lock(yuv->FrameMutex());
-        if (!TakeFrame(packet.picture))
+        _sDVR_PICTURE& lent = FramePacketPicture();
+        const int handle = m_handle.load();
+        int taken = handle < 0 ? DVR_ERR_CLOSED : dvrTakePicture(handle, &lent, &m_header, 0);
+        if (taken == DVR_ERR_NOT_SUPPORTED) {
+            dvrReleasePicture(&lent);
+            taken = TakeFrame(packet.picture) ? DVR_OK : DVR_ERR_NO_FRAME;
+        }
+        if (taken != DVR_OK)
             return;
         fillHeader();
         PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
@@ -477,6 +484,7 @@ void CServer::HandOffFrame() {
             return;
         toYuy2();
         std::lock_guard lock(display->FrameMutex());
+        dvrReleasePicture(&FramePacketPicture()); // the packet's bytes hold the frame from here on
         if (covert)
             FillCovertYuy2(m_work1.data(), width, height);
         Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
@@ -491,6 +499,7 @@ void CServer::HandOffFrame() {
         return;
     toYuy2();
     std::lock_guard lock(rgb->FrameMutex());
+    dvrReleasePicture(&FramePacketPicture());
     const bool fill = covert && mode != ViewMode::Search;
     if (fill)
         FillCovertYuy2(m_work1.data(), width, height);

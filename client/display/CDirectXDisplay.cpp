@@ -64,6 +64,9 @@ CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const 
 CDirectXDisplay::~CDirectXDisplay() {
     // The loop ends before the pictures and the scaler it draws with go.
     Stop();
+    // The decoder's buffer the packet borrowed goes back with the display that drew from it.
+    std::lock_guard lock(FrameMutex());
+    dvrReleasePicture(&FramePacketPicture());
 }
 
 bool CDirectXDisplay::Prepare() {
@@ -244,7 +247,7 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
     if (m_state.Mode() == ViewMode::Search && m_state.playbackState.load() == PlaybackState::Playing &&
         camera < kDivisionCount) {
         if (&packet != &m_stores[camera])
-            std::memcpy(&m_stores[camera], &packet, sizeof packet);
+            CopyFramePacket(packet, m_stores[camera]);
         NoteSearchFrame(m_state, camera);
     }
     m_drawn = true;
@@ -258,11 +261,34 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
     const int height = packet.header.height;
     if (width < 2 || height < 1 || width > kMaxWidth || height > kMaxHeight)
         return;
-    // The packet holds the recorder library's planar 4:2:0 picture, planes one after the other.
+    // The packet holds the recorder library's planar 4:2:0 picture, planes one after the other,
+    // two fields stacked; or the library lent the decoded picture itself, rows in picture order,
+    // whose first field is every other row.
+    const _sDVR_PICTURE& lent = FramePacketPicture();
+    const bool isLent =
+        &packet == &FramePacket() && lent.plane[0] && lent.width == width && lent.height == height;
     const std::size_t lumaBytes = std::size_t(width) * height;
-    const std::uint8_t* y = route.covert ? m_covertY.data() : packet.picture;
-    const std::uint8_t* u = route.covert ? m_covertU.data() : packet.picture + lumaBytes;
-    const std::uint8_t* v = route.covert ? m_covertV.data() : packet.picture + lumaBytes + lumaBytes / 4;
+    const int shown = ShownLines(height);
+    const int rowStep = isLent && shown < height ? 2 : 1;
+    const std::uint8_t* y = packet.picture;
+    const std::uint8_t* u = packet.picture + lumaBytes;
+    const std::uint8_t* v = packet.picture + lumaBytes + lumaBytes / 4;
+    int yStride = width;
+    int chromaStride = width / 2;
+    if (isLent) {
+        y = lent.plane[0];
+        u = lent.plane[1];
+        v = lent.plane[2];
+        yStride = lent.stride[0] * rowStep;
+        chromaStride = lent.stride[1] * rowStep;
+    }
+    if (route.covert) {
+        y = m_covertY.data();
+        u = m_covertU.data();
+        v = m_covertV.data();
+        yStride = width;
+        chromaStride = width / 2;
+    }
 
     OsdBlock osd;
     const ChannelLabels::Texts texts = route.search ? m_state.channelLabels.Search(route.channel)
@@ -283,7 +309,7 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
             return;
         std::uint8_t* dst = m_composition.bits() + std::size_t(target.top()) * m_composition.bytesPerLine() +
                             std::size_t(target.left()) * 4;
-        if (!m_scaler.ScaleYuv420(y, width, u, v, width / 2, width, ShownLines(height), dst,
+        if (!m_scaler.ScaleYuv420(y, yStride, u, v, chromaStride, width, shown, dst,
                                   static_cast<int>(m_composition.bytesPerLine()), target.width(),
                                   target.height()))
             return;

@@ -23,3 +23,11 @@ static_assert(sizeof(_sDVR_FRAME_HEADER) == 44);
 static_assert(sizeof(SharedFramePacket) == 1224724);
 
 SharedFramePacket& FramePacket();
+
+// The picture of FramePacket()'s frame when the connection thread lent it from the recorder
+// library instead of copying it into `picture` (the YUV display's frames: it scales them from where
+// the decoder left them); empty (no planes) while `picture` holds the frame. Guarded like the packet.
+_sDVR_PICTURE& FramePacketPicture();
+
+// Copies a packet into a store of its own, the lent picture laid out in the store's bytes.
+void CopyFramePacket(const SharedFramePacket& from, SharedFramePacket& to);

@@ -159,6 +159,26 @@ int dvrPeekFrame(int handle, _sDVR_FRAME_HEADER* header, int timeoutMs);
  * DVR_AUDIO_FRAME_BYTES for audio. format must be DVR_FORMAT_YUV420; wait is ignored. */
 int dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int wait, int timeoutMs);
 
+/* A decoded picture lent without a copy (not part of the Windows library): the three planes of the
+ * 4:2:0 picture as decoded, rows in picture order (a 480- or 576-line picture's first field is every
+ * other row). It stays valid until the same structure is taken into again or released, on any
+ * thread, also after dvrClose. Zero it before its first use. */
+typedef struct _sDVR_PICTURE {
+    const uint8_t* plane[3];
+    int32_t stride[3];
+    int32_t width;
+    int32_t height;
+    void* owner; /* the library's */
+} _sDVR_PICTURE;
+/* Takes the frame dvrGetFrame would take, lending its picture instead of copying it; the picture
+ * the structure lent before is given back first. A frame without a decoded picture (audio) stays
+ * queued: DVR_ERR_NOT_SUPPORTED. */
+int dvrTakePicture(int handle, _sDVR_PICTURE* picture, _sDVR_FRAME_HEADER* header, int timeoutMs);
+/* Lays a lent picture out into buffer as dvrGetFrame would have (capacity bytes). */
+int dvrCopyPicture(const _sDVR_PICTURE* picture, void* buffer, uint32_t capacity);
+/* Gives a lent picture back; the structure is zeroed. */
+void dvrReleasePicture(_sDVR_PICTURE* picture);
+
 int dvrGetNotify(int handle, _sDVR_NOTIFY* notify);
 
 /* Log entries with from <= time <= to whose kind is in kindMask, in time order, at most

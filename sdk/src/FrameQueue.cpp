@@ -146,31 +146,36 @@ int FrameQueue::peek(_sDVR_FRAME_HEADER* header, int timeoutMs) {
     return DVR_OK;
 }
 
-int FrameQueue::take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs) {
-    std::unique_lock lock(mutex_);
-    int rc = wait(lock, timeoutMs);
-    if (rc != DVR_OK)
-        return rc;
-    int i = queued_.front();
+std::deque<int>::iterator FrameQueue::next() {
     if (pinned_ >= 0) {
         auto it = std::find(queued_.begin(), queued_.end(), pinned_);
-        if (it != queued_.end()) {
-            i = *it;
-            queued_.erase(it);
-        } else {
-            queued_.pop_front();
-        }
-    } else {
-        queued_.pop_front();
+        if (it != queued_.end())
+            return it;
     }
+    return queued_.begin();
+}
+
+void FrameQueue::deliver(std::deque<int>::iterator it) {
+    const FrameSlot& s = slots_[static_cast<size_t>(*it)];
+    queued_.erase(it);
     pinned_ = -1;
-    FrameSlot& s = slots_[static_cast<size_t>(i)];
     const uint64_t age = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - s.arrival)
             .count());
     ++stats_.framesDelivered;
     stats_.ageSumUs += age;
     stats_.ageMaxUs = std::max(stats_.ageMaxUs, age);
+}
+
+int FrameQueue::take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    int rc = wait(lock, timeoutMs);
+    if (rc != DVR_OK)
+        return rc;
+    const auto it = next();
+    const int i = *it;
+    deliver(it);
+    FrameSlot& s = slots_[static_cast<size_t>(i)];
     lock.unlock(); // the slot is out of every list: copy without holding up the receiver
     *header = s.header;
     if (s.holdsPicture()) {
@@ -181,6 +186,26 @@ int FrameQueue::take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs) {
     } else {
         std::memcpy(buffer, s.data.data(), s.header.length);
     }
+    lock.lock();
+    free_.push_back(i);
+    return DVR_OK;
+}
+
+int FrameQueue::takePicture(AVFrame* picture, _sDVR_FRAME_HEADER* header, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    int rc = wait(lock, timeoutMs);
+    if (rc != DVR_OK)
+        return rc;
+    const auto it = next();
+    const int i = *it;
+    FrameSlot& s = slots_[static_cast<size_t>(i)];
+    if (!s.holdsPicture())
+        return DVR_ERR_NOT_SUPPORTED;
+    deliver(it);
+    lock.unlock();
+    *header = s.header;
+    av_frame_unref(picture);
+    av_frame_move_ref(picture, s.picture.get());
     lock.lock();
     free_.push_back(i);
     return DVR_OK;

@@ -64,12 +64,19 @@ public:
     // Caller side: DVR_OK, DVR_ERR_NO_FRAME (timeout), DVR_ERR_NO_STREAM, DVR_ERR_CLOSED.
     int peek(_sDVR_FRAME_HEADER* header, int timeoutMs);
     int take(void* buffer, _sDVR_FRAME_HEADER* header, int timeoutMs);
+    // Takes the same frame as take(), moving its decoded picture into `picture` (whose earlier
+    // picture is released); DVR_ERR_NOT_SUPPORTED, frame left queued, when it holds none.
+    int takePicture(AVFrame* picture, _sDVR_FRAME_HEADER* header, int timeoutMs);
 
     void stats(DvrStats& out);
 
 private:
     // Waits for a queued frame; returns DVR_OK with the lock held on one.
     int wait(std::unique_lock<std::mutex>& lock, int timeoutMs);
+    // The slot take() would take next: the pinned one while it is queued, else the oldest.
+    std::deque<int>::iterator next();
+    // Out of the queue with it, counting its age.
+    void deliver(std::deque<int>::iterator it);
 
     std::mutex mutex_;
     std::condition_variable cv_;

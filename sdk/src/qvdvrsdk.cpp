@@ -4,6 +4,7 @@
 #include "qvdvrsdk.h"
 
 #include "DvrConnection.h"
+#include "VideoDecoder.h"
 #include "qvXTime.h"
 #include "ubo/protocol/CivilTime.h"
 #include "ubo/protocol/Models.h"
@@ -13,6 +14,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace qvdvr {
 uint32_t logBufferMagic();
@@ -227,6 +232,47 @@ int dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format
     if (!c || !buffer || !header || format != DVR_FORMAT_YUV420)
         return finish(c, DVR_ERR_INVALID_ARG);
     return finish(c, c->frames().take(buffer, header, timeoutMs));
+}
+
+int dvrTakePicture(int handle, _sDVR_PICTURE* picture, _sDVR_FRAME_HEADER* header, int timeoutMs) {
+    auto c = find(handle);
+    if (!c || !picture || !header)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    auto* frame = static_cast<AVFrame*>(picture->owner);
+    if (!frame) {
+        frame = av_frame_alloc();
+        if (!frame)
+            return finish(c, DVR_ERR_NO_MEMORY);
+        picture->owner = frame;
+    }
+    const int rc = c->frames().takePicture(frame, header, timeoutMs);
+    if (rc != DVR_OK)
+        return finish(c, rc);
+    for (int p = 0; p < 3; ++p) {
+        picture->plane[p] = frame->data[p];
+        picture->stride[p] = frame->linesize[p];
+    }
+    picture->width = frame->width;
+    picture->height = frame->height;
+    return finish(c, DVR_OK);
+}
+
+int dvrCopyPicture(const _sDVR_PICTURE* picture, void* buffer, uint32_t capacity) {
+    const auto* frame = picture ? static_cast<const AVFrame*>(picture->owner) : nullptr;
+    if (!frame || !frame->data[0] || !buffer)
+        return DVR_ERR_INVALID_ARG;
+    int width = 0, height = 0;
+    return qvdvr::VideoDecoder::copyPicture(frame, static_cast<uint8_t*>(buffer), capacity, width, height)
+               ? DVR_OK
+               : DVR_ERR_INVALID_ARG;
+}
+
+void dvrReleasePicture(_sDVR_PICTURE* picture) {
+    if (!picture)
+        return;
+    auto* frame = static_cast<AVFrame*>(picture->owner);
+    av_frame_free(&frame);
+    *picture = _sDVR_PICTURE{};
 }
 
 int dvrGetNotify(int handle, _sDVR_NOTIFY* notify) {
