@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace {
@@ -55,6 +56,8 @@ bool CChooseDirDlg::OnInitDialog() {
         box->setText(m_tree->CurrentPath());
         LastFolders().insert(m_tree->Volume(), m_tree->CurrentPath());
     });
+    // The drop-down's own list is read on its own when it opens.
+    m_drives->view()->setAccessibleName(QStringLiteral("Drives"));
     const QString saving = SavingFolderOf(m_settings);
     const QString root = QDir::cleanPath(Volumes::RootOf(saving));
     FillDrives();
