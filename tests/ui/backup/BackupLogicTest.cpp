@@ -112,8 +112,13 @@ TEST(DiscHandOff, AJobNotBurntYetKeepsItsFolderAndItsPlaceInTheJobFile) {
 
     const QString empty = DiscHandOff::NewStagingFolder();
     const QString second = DiscHandOff::NewStagingFolder();
-    EXPECT_FALSE(QDir(empty).exists()) << "an empty folder no job names goes";
-    ASSERT_TRUE(QDir(first).exists());
+    ASSERT_FALSE(empty.isEmpty());
+    // The empty folder no job names went (its name may serve the next folder).
+    QStringList folders = QDir(DiscHandOff::StagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList kept = {QFileInfo(first).fileName(), QFileInfo(second).fileName()};
+    folders.sort();
+    kept.sort();
+    EXPECT_EQ(folders, kept);
     ASSERT_TRUE(fill(second));
     EXPECT_TRUE(DiscHandOff::HandOff(second, DiscHandOff::kSearchDiscFolder));
 
