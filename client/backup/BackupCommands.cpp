@@ -30,10 +30,10 @@ BackupCommands::BackupCommands(SharedState& state, QWidget* window, BackupHooks 
     m_messages.On(WM_SEARCH_BACKUP_STARTED, [this](AppMessage& m) {
         OnSearchStarted(m.WParam() != 0, m.TakePayload<QString>().value_or(QString()));
     });
+    // Passed on at once rather than posted again, so a line never lands after the run's end.
     m_messages.On(WM_BACKUP_TEXT, [this](AppMessage& m) {
-        auto text = m.TakePayload<QString>();
-        if (m_progress && text)
-            PostToWindow(m_progress, WM_BACKUP_TEXT, 0, 0, MakePayload<QString>(*text));
+        if (m_progress)
+            m_progress->event(&m);
     });
     m_messages.On(WM_SEARCH_BACKUP_ENDED,
                   [this](AppMessage& m) { OnSearchEnded(m.TakePayload<QString>().value_or(QString())); });
