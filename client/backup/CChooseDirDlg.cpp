@@ -7,10 +7,10 @@
 #include "settings/LocalSettings.h"
 #include "volumes/Volumes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace {
