@@ -11,10 +11,13 @@
 #include "app/CVideoAreaWidget.h"
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
+#include "backup/BackupCommands.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CConnectionTabCtrl.h"
 #include "connection/CServerList.h"
 #include "connection/CServerListUi.h"
+#include "connection/ConnectionMenus.h"
+#include "connection/ConnectionReports.h"
 #include "controls/CColorStatic.h"
 #include "controls/CGroupFrame.h"
 #include "controls/CHoverButton.h"
@@ -82,8 +85,18 @@ void CMainDialog::InstallMessageMap() {
     for (unsigned id :
          {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY)})
         m_messages.On(id, [this](AppMessage& m) {
+            // The recorder library's backup events are the backups' own.
+            if (const RecorderNotice* notice = m.PeekPayload<RecorderNotice>();
+                notice && m_backup && m.Id() == WM_DVR_NOTIFY &&
+                m_backup->OnNotice(static_cast<unsigned>(m.WParam()), m.LParam(), *notice))
+                return;
             if (m_connections)
                 m_connections->event(&m);
+        });
+    for (unsigned id : BackupCommands::kMessages)
+        m_messages.On(id, [this](AppMessage& m) {
+            if (m_backup)
+                m_backup->event(&m);
         });
     // The manager refuses a second Connect while the "Connecting" dialog is up.
     m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) {
@@ -289,6 +302,7 @@ bool CMainDialog::OnInitDialog() {
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
     CreateSearchView();
+    CreateBackupCommands();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -336,10 +350,37 @@ void CMainDialog::CreateSearchView() {
                                   std::move(hooks));
 }
 
+void CMainDialog::CreateBackupCommands() {
+    BackupHooks hooks;
+    hooks.server = [this](int slot) { return m_connections ? m_connections->Server(slot) : nullptr; };
+    hooks.savedFolder = [this] { return SavingFolderOf(m_localSettings); };
+    hooks.saveFolder = [this](const QString& folder) {
+        SetSavingFolder(m_localSettings, folder);
+        SaveLocalSettings(LocalSettingsPath(ProgramFolder::Configuration()), m_localSettings);
+    };
+    hooks.searchTime = [this] { return m_searchView->SearchTime(); };
+    hooks.setHint = [this](const QString& text) { m_statusBar->SetPaneText(1, text); };
+    hooks.setPendingReason = [this](const QString& reason) { m_connections->SetPendingReason(reason); };
+    hooks.disconnectSlot = [this](int slot) { m_connections->DisconnectSlot(slot); };
+    m_backup = new BackupCommands(m_state, this, std::move(hooks));
+}
+
 void CMainDialog::OnCommand(int id) {
+    // A running live backup asks before its recorder is disconnected.
+    if ((id == ID_CONNECTION_DISCONNECT || id == ID_CONNECTION_DISCONNECT_ALL) && m_backup &&
+        !m_backup->ConfirmDisconnect())
+        return;
     if (m_connectionTabs && ConnectionPanel()->HandleCommand(id))
         return;
     switch (id) {
+    case IDC_LIVE_SAVING:
+    case IDC_BACKUP:
+        SetLatched(id, false);
+        if (id == IDC_LIVE_SAVING && m_state.Mode() != ViewMode::Search)
+            m_backup->OnLiveBackup();
+        else if (m_state.Mode() == ViewMode::Search)
+            m_backup->OnSearchBackup();
+        break;
     case IDC_EXIT:
     case ID_FILE_EXIT:
         OnExit();

@@ -33,6 +33,7 @@ class MessagePayload;
 class CSplashThread;
 class CVideoAreaWidget;
 class SearchView;
+class BackupCommands;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -97,6 +98,7 @@ public:
     CServerList* ServerList() const { return m_serverList.get(); }
     CConnectionManager* Connections() const { return m_connections.get(); }
     SearchView* Search() const { return m_searchView; }
+    BackupCommands* Backups() const { return m_backup; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -109,6 +111,7 @@ public:
     void StartPacingRedraw(int periodMs) override;
     void ApplyActiveAccountGroup() override;
     void FailLiveBackup() override;
+    void FailSearchBackup() override;
     void EnterIdle() override;
     void LeaveFullScreen() override;
     void DisableRecorderControls() override;
@@ -180,6 +183,7 @@ private:
     // The calendar and the time bar shown (Search) or hidden; the connection panel makes room.
     void ShowSearchView(bool shown);
     void CreateSearchView();
+    void CreateBackupCommands();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -234,6 +238,7 @@ private:
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
     SearchView* m_searchView = nullptr; // a child of the client area
+    BackupCommands* m_backup = nullptr; // a child of the window
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
 

@@ -7,6 +7,7 @@
 #include "app/CMainStatusBar.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
+#include "backup/BackupCommands.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CDialogConnectionControl.h"
 #include "connection/CServer.h"
@@ -23,6 +24,8 @@ void CMainDialog::ConnectSlot(int slot) {
 }
 
 void CMainDialog::DisconnectSlot(int slot) {
+    if (m_backup && !m_backup->ConfirmDisconnect())
+        return;
     m_connections->DisconnectEntry(m_serverList->Entry(slot));
 }
 
@@ -31,7 +34,13 @@ void CMainDialog::SetPendingDisconnectReason(const QString& reason) {
 }
 
 void CMainDialog::FailLiveBackup() {
-    // No live backup runs before the live backup window exists.
+    if (m_backup)
+        m_backup->FailLiveBackup();
+}
+
+void CMainDialog::FailSearchBackup() {
+    if (m_backup)
+        m_backup->FailSearchBackup();
 }
 
 void CMainDialog::RepaintVideo() {

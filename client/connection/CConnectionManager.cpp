@@ -112,6 +112,8 @@ bool CConnectionManager::DisconnectSlot(int slot) {
     if (!entry)
         return false;
     CloseRecorderDialogs();
+    if (entry == m_state.activeRecorder.load())
+        m_host.FailSearchBackup();
     if (CServer* server = Server(slot))
         server->RequestDisconnect(ItemOf(entry));
     return entry == m_state.activeRecorder.load();
@@ -352,6 +354,8 @@ void CConnectionManager::OnStreamError(int slot) {
     }
     if (IsLiveView(mode))
         m_host.FailLiveBackup();
+    else if (entry == m_state.activeRecorder.load())
+        m_host.FailSearchBackup();
     if (!m_state.searchPlaying.load()) {
         if (++m_state.stallCounters[slot] >= 3) {
             if (!IsLiveView(mode) && mode != ViewMode::Idle)

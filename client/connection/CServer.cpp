@@ -49,6 +49,7 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
                   [this](AppMessage& m) { OnLoadDayMap(m.TakePayload<QDate>().value_or(QDate())); });
     Messages().On(WM_DVR_NOTIFY,
                   [this](AppMessage& m) { OnNotify(static_cast<unsigned>(m.WParam()), m.LParam()); });
+    InstallBackupMessages();
 }
 
 CServer::~CServer() {
@@ -262,6 +263,7 @@ void CServer::Disconnect(TreeItemHandle treeItem) {
         PostToMain(WM_CONNECTION_CHANGED, 0, reinterpret_cast<std::intptr_t>(treeItem));
     const int handle = m_handle.exchange(-1);
     if (handle >= 0) {
+        EndBackupsWithConnection();
         dvrClose(handle);
         dvrSocketCleanUp();
     }

@@ -2,10 +2,12 @@
 
 #include "app/CMessageThread.h"
 #include "app/SharedState.h"
+#include "backup/BackupNames.h"
 #include "qvdvrsdk.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -48,6 +50,12 @@ public:
     using ClockReply = std::function<void(int result, const _sDVR_DTIME& now)>;
     void RequestClock(QObject* context, ClockReply reply);
 
+    // Live backups (CServerBackup.cpp): the recorder library's start and stop run on this thread;
+    // `reply` runs on `context`'s thread with the library's result.
+    using ResultReply = std::function<void(int result)>;
+    void RequestLiveBackupStart(QObject* context, const BackupNames::LiveEntries& entries, ResultReply reply);
+    void RequestLiveBackupStop(QObject* context, ResultReply reply);
+
     int Handle() const { return m_handle.load(); }
     int Slot() const { return m_slot; }
     int ModelCode() const { return m_modelCode.load(); }
@@ -61,6 +69,13 @@ private:
     void OnLivePlay(bool oneCamera, int camera);
     void OnSearchPlay(const struct SearchPlayRequest& request);
     void OnNotify(unsigned kind, std::intptr_t lParam);
+    // Search backups (CServerBackup.cpp).
+    void InstallBackupMessages();
+    void OnSearchBackupStart(struct SearchBackupOrder& order);
+    void OnSearchBackupChannelDone(bool saved, int camera);
+    void OnSearchBackupStop();
+    // The connection closes: the library closes a live backup's files with it.
+    void EndBackupsWithConnection();
     // The calendar's month check, one day a message; the answer goes with the last day's.
     void OnCheckRecordedDay(int dayIndex, const QDate& day);
     void OnLoadDayMap(const QDate& day);
@@ -107,6 +122,13 @@ private:
     std::vector<std::uint8_t> m_video;
     std::vector<std::uint8_t> m_audio;
     std::vector<std::uint8_t> m_work1;
+
+    // Backups. The search backup's cameras still running (their request values; -1 once done), and
+    // whether a live backup runs or was closed with the connection.
+    std::array<std::int32_t, DVR_MAX_CAMERAS> m_backupCameras{};
+    bool m_searchBackupRunning = false;
+    bool m_liveBackupRunning = false;
+    bool m_liveBackupClosed = false;
 
     // Days of the month being checked that hold recordings.
     std::vector<QDate> m_recordedDays;

@@ -25,6 +25,8 @@ public:
     virtual void ApplyActiveAccountGroup() = 0;
     // A running live backup failed with its recorder.
     virtual void FailLiveBackup() = 0;
+    // A running search backup of the active recorder lost its connection.
+    virtual void FailSearchBackup() {}
 
     // The main window's side of connection changes (user-interface thread).
     virtual void EnterIdle() = 0;

@@ -10,6 +10,15 @@ QString& DeclaredOptical() {
     return folder;
 }
 
+struct DeclaredSpace {
+    QString folder;
+    qint64 bytes = 0;
+};
+DeclaredSpace& DeclaredFree() {
+    static DeclaredSpace space;
+    return space;
+}
+
 QString NearestExisting(const QString& path) {
     QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     while (!info.exists() && !info.isRoot())
@@ -58,4 +67,37 @@ bool Volumes::IsOptical(const QString& path) {
 
 void Volumes::DeclareOpticalForTests(const QString& folder) {
     DeclaredOptical() = folder;
+}
+
+qint64 Volumes::FreeBytes(const QString& path) {
+    if (!DeclaredFree().folder.isEmpty() && IsBelow(path, DeclaredFree().folder))
+        return DeclaredFree().bytes < 0 ? -1 : DeclaredFree().bytes;
+    const QStorageInfo info(NearestExisting(path));
+    if (!info.isValid() || !info.isReady())
+        return -1;
+    return info.bytesAvailable();
+}
+
+QList<Volumes::Mounted> Volumes::MountedVolumes() {
+    QList<Mounted> out;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        const QString root = info.rootPath();
+        // The kernel's own file systems hold nothing an operator could save to; removable media
+        // mounted under /run/media stay.
+        const bool system =
+            root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys")) ||
+            root.startsWith(QLatin1String("/dev")) ||
+            (root.startsWith(QLatin1String("/run")) && !root.startsWith(QLatin1String("/run/media")));
+        if (!info.isValid() || system)
+            continue;
+        out.push_back({info.rootPath(), info.name()});
+    }
+    // A folder declared optical by a test stands for a disc drive of its own.
+    if (!DeclaredOptical().isEmpty())
+        out.push_back({QDir::cleanPath(DeclaredOptical()), QStringLiteral("CD drive")});
+    return out;
+}
+
+void Volumes::DeclareFreeBytesForTests(const QString& folder, qint64 bytes) {
+    DeclaredFree() = {folder, bytes};
 }

@@ -4,10 +4,15 @@
 #include "app/CAboutDlg.h"
 #include "app/CDialogLoginProgress.h"
 #include "app/CDialogSplash.h"
+#include "backup/CBackupProgressDialog.h"
+#include "backup/CChooseDirDlg.h"
+#include "backup/CDialogLiveSaving.h"
+#include "backup/CDlgBackup.h"
 #include "connection/CConnectionDlg.h"
 #include "connection/ServerListFile.h"
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/TemplateBuilder.h"
+#include "settings/LocalSettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +32,7 @@ protected:
 
     RecorderSlots others;
     RecorderEntry entry = NewRecorderEntry();
+    LocalSettings settings = DefaultLocalSettings();
 };
 
 TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
@@ -38,6 +44,11 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
         {"Connecting", [] { return std::make_unique<CDialogLoginProgress>(); }},
         {"About Ubo Remote Version 2.0", [] { return std::make_unique<CAboutDlg>(); }},
         {"Ubo Remote", [] { return std::make_unique<CDialogSplash>(); }},
+        {"Backup", [] { return std::make_unique<CDlgBackup>(); }},
+        {"Backup Progress",
+         [] { return std::make_unique<CBackupProgressDialog>(nullptr, nullptr, nullptr); }},
+        {"Live Backup", [] { return std::make_unique<CDialogLiveSaving>(nullptr, LiveSavingLink{}); }},
+        {"Directory", [this] { return std::make_unique<CChooseDirDlg>(nullptr, settings); }},
     };
     for (const auto& d : kDialogs) {
         std::unique_ptr<CSkinDialog> dialog = d.make();
