@@ -1,6 +1,7 @@
 // The YUV display fed by real connection threads from a ubo-recorder on loopback: pictures land in
 // the divisions their cameras were dropped on, covert cameras show blue with "COVERT", and one
-// division shown alone takes only its own camera's pictures.
+// division shown alone takes only its own camera's pictures, each camera's whole picture in its own
+// hue whatever its size and codec.
 #include "MainWindowStandIn.h"
 #include "QuietConnectionHost.h"
 #include "ServerListSeed.h"
@@ -13,11 +14,15 @@
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
 #include "ubo/recorder/RecorderProcess.h"
+#include "ubo/recorder/SyntheticVideo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,14 @@ struct NoMarks final : ITreeMarker {
     void MarkTreeItem(TreeItemHandle, bool) override {}
 };
 
+// The colour libswscale gives a limited-range BT.601 sample.
+QRgb Bt601(int y, int u, int v) {
+    const double l = 1.164 * (y - 16);
+    const auto clamp = [](double c) { return std::clamp(static_cast<int>(c + 0.5), 0, 255); };
+    return qRgb(clamp(l + 1.596 * (v - 128)), clamp(l - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                clamp(l + 2.018 * (u - 128)));
+}
+
 bool IsCovertBlue(QRgb p) {
     return qRed(p) < 20 && qGreen(p) < 20 && qBlue(p) > 230;
 }
@@ -36,8 +49,12 @@ bool IsCovertBlue(QRgb p) {
 class LiveDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Cameras 3 and 12 are covert.
-        ASSERT_TRUE(recorder.start({"--camera.3.covert", "1", "--camera.12.covert", "1"})) << recorder.log();
+        // Cameras 3 and 12 are covert; camera 2 sends two-field D1 in H.264, camera 5 one-field
+        // half D1, the others CIF in MPEG-4.
+        ASSERT_TRUE(
+            recorder.start({"--camera.3.covert", "1", "--camera.12.covert", "1", "--camera.2.resolution",
+                            "704x576", "--camera.2.codec", "h264", "--camera.5.resolution", "704x288"}))
+            << recorder.log();
         CMessageBox::SetResponderForTests([](const QString&, const QString&) { return QMessageBox::Ok; });
         state.SetMode(ViewMode::Live);
         state.osdName = state.osdDate = state.osdResolution = state.osdServerName = 0;
@@ -170,6 +187,51 @@ TEST_F(LiveDisplayTest, OneDivisionShownTakesOnlyItsOwnCamera) {
     const int drawn = display->FramesDrawn();
     ASSERT_TRUE(WaitFor([&] { return display->FramesDrawn() > drawn + 20; }));
     EXPECT_TRUE(wholeAreaBlue());
+}
+
+// The display shows the first field of a two-field picture: every other row of the whole picture,
+// so the division spans the camera's picture from top to bottom, as a one-field picture does.
+TEST_F(LiveDisplayTest, EachDivisionShowsItsCamerasWholePictureInItsOwnHue) {
+    ASSERT_EQ(manager->Connect(&entry, CConnectionManager::ItemOf(&entry)),
+              CConnectionManager::ConnectResult::Started);
+    ASSERT_TRUE(WaitFor([&] { return entry.connected == 1; }));
+    NoMarks marks;
+    const WinRect zero = state.divisions[0].rect.Load();
+    PlaceRecorder(state, {zero.left + 5, zero.top + 5}, entry, marks);
+    ASSERT_TRUE(WaitFor([&] { return display->FramesDrawn() > 64; }));
+
+    struct Case {
+        int camera; // from 0, in the division of the same number
+        int width, height;
+    };
+    // Points clear of the camera's number, title and circling box: the background's diagonal
+    // gradient and the camera's hue are all there is.
+    const QPointF points[] = {{0.04, 0.94}, {0.96, 0.94}, {0.96, 0.06}};
+    const QImage image = display->Composition();
+    for (const Case c : {Case{0, 352, 288}, Case{1, 704, 576}, Case{4, 704, 288}}) {
+        SCOPED_TRACE("camera " + std::to_string(c.camera + 1));
+        ubo::recorder::LoopSpec shape;
+        shape.camera = c.camera;
+        shape.width = c.width;
+        shape.height = c.height;
+        std::vector<uint8_t> drawn(std::size_t(c.width) * c.height * 3 / 2);
+        uint8_t* y = drawn.data();
+        uint8_t* u = y + c.width * c.height;
+        uint8_t* v = u + c.width * c.height / 4;
+        ubo::recorder::renderFrame(shape, 0, y, c.width, u, v, c.width / 2);
+        const QRect division = InImage(c.camera);
+        for (const QPointF& p : points) {
+            const int col = int(p.x() * c.width), row = int(p.y() * c.height);
+            const std::size_t chroma = std::size_t(row / 2) * (c.width / 2) + col / 2;
+            const QRgb want = Bt601(y[std::size_t(row) * c.width + col], u[chroma], v[chroma]);
+            const QRgb got = image.pixel(division.left() + int(p.x() * division.width()),
+                                         division.top() + int(p.y() * division.height()));
+            SCOPED_TRACE("at " + std::to_string(p.x()) + ", " + std::to_string(p.y()));
+            EXPECT_NEAR(qRed(got), qRed(want), 12);
+            EXPECT_NEAR(qGreen(got), qGreen(want), 12);
+            EXPECT_NEAR(qBlue(got), qBlue(want), 12);
+        }
+    }
 }
 
 } // namespace
