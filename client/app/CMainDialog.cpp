@@ -22,6 +22,7 @@
 #include "controls/CSliderCtrlEx.h"
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
+#include "logs/LogViewerCommands.h"
 #include "search/SearchView.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,7 @@ CMainDialog::~CMainDialog() {
 
 void CMainDialog::InstallMessageMap() {
     InstallModeMessages();
+    InstallLogMessages();
     m_messages.On(WM_DIVISION_CONTEXT_MENU, [this](AppMessage& m) {
         OnDivisionContextMenu(static_cast<int>(m.WParam()), *m.LParamAs<const WinPoint>());
     });
@@ -289,6 +291,7 @@ bool CMainDialog::OnInitDialog() {
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
     CreateSearchView();
+    CreateLogViewerCommands();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -366,6 +369,9 @@ void CMainDialog::OnCommand(int id) {
     case ID_HELP_ABOUT:
         OnAbout();
         break;
+    case IDC_LOG_VIEWER:
+        m_logViewer->Open();
+        break;
     default:
         if (OnModeCommand(id))
             break;
@@ -394,6 +400,8 @@ void CMainDialog::ShutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_logViewer)
+        m_logViewer->Close();
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
     // The panel's items point at the entries; it goes before them.

@@ -32,6 +32,7 @@ class CDirectXDisplay;
 class MessagePayload;
 class CSplashThread;
 class CVideoAreaWidget;
+class LogViewerCommands;
 class SearchView;
 enum class HitKind : int;
 
@@ -97,6 +98,7 @@ public:
     CServerList* ServerList() const { return m_serverList.get(); }
     CConnectionManager* Connections() const { return m_connections.get(); }
     SearchView* Search() const { return m_searchView; }
+    LogViewerCommands* LogViewer() const { return m_logViewer; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -180,6 +182,9 @@ private:
     // The calendar and the time bar shown (Search) or hidden; the connection panel makes room.
     void ShowSearchView(bool shown);
     void CreateSearchView();
+    // The log viewer's command and messages (CMainDialogLogs.cpp).
+    void CreateLogViewerCommands();
+    void InstallLogMessages();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -233,7 +238,8 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
-    SearchView* m_searchView = nullptr; // a child of the client area
+    SearchView* m_searchView = nullptr;       // a child of the client area
+    LogViewerCommands* m_logViewer = nullptr; // a child of the window
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
 
