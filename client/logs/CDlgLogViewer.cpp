@@ -163,7 +163,8 @@ void CDlgLogViewer::SetSearchControlsEnabled(bool enabled) {
 void CDlgLogViewer::SetStatus(const QString& text) {
     auto* status = Get<QLabel>(IDC_LOG_STATUS);
     status->setText(text);
-    // An empty line would be a nameless control to a screen reader.
+    // Screen readers read the line by its name and what it says as its description.
+    status->setAccessibleDescription(text);
     status->setVisible(!text.isEmpty());
 }
 

@@ -18,7 +18,7 @@ constexpr ControlTemplate kControls[] = {
     {IDC_LOG_NEXT_PAGE, K::Button, ">>", 41, 358, 30, 16, 0, 0, "Next page"},
     {IDC_LOG_GO_TO_TIMELINE, K::Button, "Go to Timeline", 206, 358, 72, 16},
     {IDOK, K::Button, "Close", 284, 358, 52, 16, ControlFlag::DefaultButton},
-    {IDC_LOG_STATUS, K::Label, "", 7, 380, 329, 9, ControlFlag::Hidden},
+    {IDC_LOG_STATUS, K::Label, "", 7, 380, 329, 9, ControlFlag::Hidden, 0, "Search status"},
 };
 } // namespace
 

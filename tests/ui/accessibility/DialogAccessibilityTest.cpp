@@ -8,6 +8,7 @@
 #include "connection/ServerListFile.h"
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/TemplateBuilder.h"
+#include "logs/CDlgLogViewer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
         {"Connecting", [] { return std::make_unique<CDialogLoginProgress>(); }},
         {"About Ubo Remote Version 2.0", [] { return std::make_unique<CAboutDlg>(); }},
         {"Ubo Remote", [] { return std::make_unique<CDialogSplash>(); }},
+        {"Log Viewer", [] { return std::make_unique<CDlgLogViewer>(nullptr, LogViewerHooks{}); }},
     };
     for (const auto& d : kDialogs) {
         std::unique_ptr<CSkinDialog> dialog = d.make();
