@@ -238,10 +238,11 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
-    SearchView* m_searchView = nullptr;       // a child of the client area
-    LogViewerCommands* m_logViewer = nullptr; // a child of the window
+    SearchView* m_searchView = nullptr; // a child of the client area
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
+    // The log viewer's command and its one viewer; a child of the window.
+    LogViewerCommands* m_logViewer = nullptr;
 
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;

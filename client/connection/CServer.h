@@ -53,8 +53,9 @@ public:
 
     // The log viewer's query of a range, on this thread a page at a time so the thread's other
     // messages go on between pages. Each entry goes to the main window as WM_LOG_DATA (wParam
-    // `query`, lParam and payload the LogItem); then `done` runs on `context`'s thread, false when
-    // the log could not be read to the end. A new query replaces one still running.
+    // `query`, lParam and payload the LogItem); then `done` runs on `context`'s thread (an object
+    // that outlives this thread), false when the log could not be read to the end. A new query
+    // replaces one still running.
     using LogQueryDone = std::function<void(bool complete)>;
     void QueryLog(unsigned query, const QDateTime& from, const QDateTime& to, QObject* context,
                   LogQueryDone done);
