@@ -25,6 +25,7 @@
 #include "controls/CSliderCtrlEx.h"
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
+#include "logs/LogViewerCommands.h"
 #include "search/SearchView.h"
 
 #include <QAbstractButton>
@@ -76,6 +77,7 @@ CMainDialog::~CMainDialog() {
 
 void CMainDialog::InstallMessageMap() {
     InstallModeMessages();
+    InstallLogMessages();
     m_messages.On(WM_DIVISION_CONTEXT_MENU, [this](AppMessage& m) {
         OnDivisionContextMenu(static_cast<int>(m.WParam()), *m.LParamAs<const WinPoint>());
     });
@@ -303,6 +305,7 @@ bool CMainDialog::OnInitDialog() {
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
     CreateSearchView();
     CreateBackupCommands();
+    CreateLogViewerCommands();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -407,6 +410,9 @@ void CMainDialog::OnCommand(int id) {
     case ID_HELP_ABOUT:
         OnAbout();
         break;
+    case IDC_LOG_VIEWER:
+        m_logViewer->Open();
+        break;
     default:
         if (OnModeCommand(id))
             break;
@@ -435,6 +441,8 @@ void CMainDialog::ShutDown() {
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_logViewer)
+        m_logViewer->Close();
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
     // The panel's items point at the entries; it goes before them.

@@ -32,6 +32,7 @@ class CDirectXDisplay;
 class MessagePayload;
 class CSplashThread;
 class CVideoAreaWidget;
+class LogViewerCommands;
 class SearchView;
 class BackupCommands;
 enum class HitKind : int;
@@ -99,6 +100,7 @@ public:
     CConnectionManager* Connections() const { return m_connections.get(); }
     SearchView* Search() const { return m_searchView; }
     BackupCommands* Backups() const { return m_backup; }
+    LogViewerCommands* LogViewer() const { return m_logViewer; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -184,6 +186,9 @@ private:
     void ShowSearchView(bool shown);
     void CreateSearchView();
     void CreateBackupCommands();
+    // The log viewer's command and messages (CMainDialogLogs.cpp).
+    void CreateLogViewerCommands();
+    void InstallLogMessages();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -241,6 +246,8 @@ private:
     BackupCommands* m_backup = nullptr; // a child of the window
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
+    // The log viewer's command and its one viewer; a child of the window.
+    LogViewerCommands* m_logViewer = nullptr;
 
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;

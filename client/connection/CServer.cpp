@@ -3,6 +3,7 @@
 #include "ClientStrings.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
+#include "app/PlaybackRequest.h"
 #include "connection/ConnectionReports.h"
 #include "connection/FrameAcceptance.h"
 #include "connection/FrameConversion.h"
@@ -10,6 +11,7 @@
 #include "connection/SearchPlayRequest.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
+#include "logs/LogItem.h"
 #include "search/DayLog.h"
 
 #include <QTimer>
@@ -30,6 +32,13 @@ bool Refused(int code) {
     return code == DVR_ERR_STREAM_BUSY || code == DVR_ERR_REFUSED;
 }
 } // namespace
+
+struct LogQueryRun {
+    unsigned query;
+    LogRangeReader reader;
+    QObject* context;
+    CServer::LogQueryDone done;
+};
 
 CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
     : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host) {
@@ -54,6 +63,49 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
 
 CServer::~CServer() {
     Stop();
+}
+
+void CServer::QueryLog(unsigned query, const QDateTime& from, const QDateTime& to, QObject* context,
+                       LogQueryDone done) {
+    PostCall(Receiver(), [this, query, from, to, context, done = std::move(done)]() mutable {
+        std::int32_t zone[2];
+        if (!ReadZone(zone)) {
+            m_logQuery.reset();
+            PostCall(context, [done] { done(false); });
+            return;
+        }
+        m_logQuery.reset(new LogQueryRun{query, LogRangeReader(ToDvrTime(from, zone), ToDvrTime(to, zone)),
+                                         context, std::move(done)});
+        ReadLogPage(query);
+    });
+}
+
+void CServer::CancelLogQuery(unsigned query) {
+    PostCall(Receiver(), [this, query] {
+        if (m_logQuery && m_logQuery->query == query)
+            m_logQuery.reset();
+    });
+}
+
+void CServer::ReadLogPage(unsigned query) {
+    if (!m_logQuery || m_logQuery->query != query)
+        return;
+    const auto post = [this, query](const _sDVR_LOG_ENTRY& entry) {
+        auto payload = std::make_unique<PayloadOf<LogItem>>(MakeLogItem(entry));
+        const auto address = reinterpret_cast<std::intptr_t>(&payload->value);
+        PostToWindow(m_state.mainWindow, WM_LOG_DATA, query, address, std::move(payload));
+    };
+    const LogRangeReader::Step step =
+        m_logQuery->reader.ReadPage(RecorderLog(m_handle.load(), kAllLogKinds), post);
+    if (step == LogRangeReader::Step::More) {
+        // The next page after whatever was posted to this thread meanwhile.
+        PostCall(Receiver(), [this, query] { ReadLogPage(query); });
+        return;
+    }
+    // After the entries, so the viewer has them all when it hears the end.
+    PostCall(m_logQuery->context, [done = std::move(m_logQuery->done),
+                                   complete = step == LogRangeReader::Step::Done] { done(complete); });
+    m_logQuery.reset();
 }
 
 bool CServer::Start() {

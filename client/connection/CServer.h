@@ -6,13 +6,16 @@
 #include "qvdvrsdk.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IConnectionHost;
+struct LogQueryRun;
 class QTimer;
 
 // The connection thread of one recorder slot: logs in, starts and stops the live and search
@@ -55,6 +58,16 @@ public:
     using ResultReply = std::function<void(int result)>;
     void RequestLiveBackupStart(QObject* context, const BackupNames::LiveEntries& entries, ResultReply reply);
     void RequestLiveBackupStop(QObject* context, ResultReply reply);
+    // The log viewer's query of a range, on this thread a page at a time so the thread's other
+    // messages go on between pages. Each entry goes to the main window as WM_LOG_DATA (wParam
+    // `query`, lParam and payload the LogItem); then `done` runs on `context`'s thread (an object
+    // that outlives this thread), false when the log could not be read to the end. A new query
+    // replaces one still running.
+    using LogQueryDone = std::function<void(bool complete)>;
+    void QueryLog(unsigned query, const QDateTime& from, const QDateTime& to, QObject* context,
+                  LogQueryDone done);
+    // Stops the query with this number, if it still runs; its `done` is not called.
+    void CancelLogQuery(unsigned query);
 
     int Handle() const { return m_handle.load(); }
     int Slot() const { return m_slot; }
@@ -79,6 +92,7 @@ private:
     // The calendar's month check, one day a message; the answer goes with the last day's.
     void OnCheckRecordedDay(int dayIndex, const QDate& day);
     void OnLoadDayMap(const QDate& day);
+    void ReadLogPage(unsigned query);
     bool ReadZone(std::int32_t zone[2]);
     bool StopStream();
     void Disconnect(TreeItemHandle treeItem);
@@ -132,6 +146,9 @@ private:
 
     // Days of the month being checked that hold recordings.
     std::vector<QDate> m_recordedDays;
+
+    // The log query being read, or null (this thread only).
+    std::unique_ptr<LogQueryRun> m_logQuery;
 
     // Month and day of the first frame of the current playback, -1 for none.
     int m_searchMonth = -1;

@@ -53,35 +53,58 @@ bool ReadDayMap(const QDate& day, const std::int32_t zone[2], int cameraCount, c
     map.fill(0);
     if (!day.isValid() || cameraCount <= 0)
         return false;
-    _sDVR_DTIME from = DayEdge(day, QTime(0, 0), zone);
-    const _sDVR_DTIME to = DayEdge(day, QTime(23, 59, 59), zone);
+    LogRangeReader reader(DayEdge(day, QTime(0, 0), zone), DayEdge(day, QTime(23, 59, 59), zone));
+    const auto mark = [&](const _sDVR_LOG_ENTRY& entry) {
+        const _sDVR_DTIME& t = entry.time;
+        const QDate date(t.year, t.month, t.day);
+        const QTime time(t.hour, t.minute, t.second);
+        if (date.isValid() && time.isValid())
+            DayMap::MarkEntry(map.data(), static_cast<std::uint32_t>(entry.camera & 0xF), cameraCount,
+                              CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0)));
+    };
     for (;;) {
-        PageHolder holder{log};
-        if (log.read(from, to, &holder.page) != DVR_OK || !holder.page)
-            return false;
-        const _sDVR_LOG_BUFFER& page = *holder.page;
-        const int count = std::clamp(page.count, 0, DVR_MAX_LOG_ENTRIES);
-        for (int i = 0; i < count; ++i) {
-            const _sDVR_DTIME& t = page.entries[i].time;
-            const QDate date(t.year, t.month, t.day);
-            const QTime time(t.hour, t.minute, t.second);
-            if (date.isValid() && time.isValid())
-                DayMap::MarkEntry(map.data(), static_cast<std::uint32_t>(page.entries[i].camera & 0xF),
-                                  cameraCount,
-                                  CalendarSeconds(date, time) - CalendarSeconds(day, QTime(0, 0)));
-        }
-        // A full page may have a next one, starting at its last entry. A full page within one
-        // second would start the next page where it started itself, for ever: that is the end.
-        if (count < DVR_MAX_LOG_ENTRIES || SameMoment(page.entries[count - 1].time, from))
+        switch (reader.ReadPage(log, mark)) {
+        case LogRangeReader::Step::More:
+            continue;
+        case LogRangeReader::Step::Done:
             return true;
-        from = page.entries[count - 1].time;
+        case LogRangeReader::Step::Failed:
+            return false;
+        }
     }
 }
 
-LogPages RecorderLog(int handle) {
+LogRangeReader::Step LogRangeReader::ReadPage(const LogPages& log,
+                                              const std::function<void(const _sDVR_LOG_ENTRY&)>& each) {
+    PageHolder holder{log};
+    if (log.read(m_from, m_to, &holder.page) != DVR_OK || !holder.page)
+        return Step::Failed;
+    const _sDVR_LOG_BUFFER& page = *holder.page;
+    const int count = std::clamp(page.count, 0, DVR_MAX_LOG_ENTRIES);
+    int skip = m_handedAtFrom;
+    for (int i = 0; i < count; ++i) {
+        if (skip > 0 && SameMoment(page.entries[i].time, m_from)) {
+            --skip;
+            continue;
+        }
+        skip = 0;
+        each(page.entries[i]);
+    }
+    if (count < DVR_MAX_LOG_ENTRIES || SameMoment(page.entries[count - 1].time, m_from))
+        return Step::Done;
+    const _sDVR_DTIME last = page.entries[count - 1].time;
+    int atLast = 0;
+    for (int i = count; i-- > 0 && SameMoment(page.entries[i].time, last);)
+        ++atLast;
+    m_from = last;
+    m_handedAtFrom = atLast;
+    return Step::More;
+}
+
+LogPages RecorderLog(int handle, unsigned kindMask) {
     LogPages log;
-    log.read = [handle](const _sDVR_DTIME& from, const _sDVR_DTIME& to, _sDVR_LOG_BUFFER** page) {
-        return dvrGetLog(handle, &from, &to, kRecordingLogKind, 1, page, DVR_MAX_LOG_ENTRIES);
+    log.read = [handle, kindMask](const _sDVR_DTIME& from, const _sDVR_DTIME& to, _sDVR_LOG_BUFFER** page) {
+        return dvrGetLog(handle, &from, &to, kindMask, 1, page, DVR_MAX_LOG_ENTRIES);
     };
     log.release = [](_sDVR_LOG_BUFFER* page) { dvrFreeMemory(page); };
     return log;

@@ -97,6 +97,24 @@ void SearchView::OnDayMapReady(const DayMapBytes* map) {
     m_bar->update();
 }
 
+void SearchView::GoTo(const QDateTime& at) {
+    if (!at.isValid())
+        return;
+    const QDate day = at.date();
+    if (day != m_calendar->SearchDate()) {
+        const bool otherMonth =
+            day.year() != m_calendar->DisplayedYear() || day.month() != m_calendar->DisplayedMonth();
+        m_calendar->SetDate(day);
+        // The month's recorded days would otherwise stay those of the month left.
+        if (otherMonth)
+            MonthCheck();
+        DayLoad();
+    }
+    m_bar->SetCursorMinute(at.time().hour() * 60 + at.time().minute());
+    if (m_hooks.setPicker)
+        m_hooks.setPicker(at);
+}
+
 void SearchView::OnMinute(int minute) {
     const QDate day = m_calendar->SearchDate();
     if (minute < 0 || minute >= 24 * 60 || !day.isValid() || !m_hooks.setPicker)

@@ -52,6 +52,10 @@ public:
     // Null when the log could not be read.
     void OnDayMapReady(const DayMapBytes* map);
 
+    // Moves the search to a moment (the log viewer's Go to Timeline): another day becomes the
+    // calendar's search day and is loaded (another month is checked first), the bar's cursor goes
+    // to the moment's minute and the picker to the moment, so playback starts there.
+    void GoTo(const QDateTime& at);
     // WM_TIMEBAR_MINUTE: the picker takes the minute on the calendar's day.
     void OnMinute(int minute);
     // A played frame's time moves the bar's cursor.

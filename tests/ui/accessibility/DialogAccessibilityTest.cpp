@@ -13,6 +13,7 @@
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/TemplateBuilder.h"
 #include "settings/LocalSettings.h"
+#include "logs/CDlgLogViewer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,7 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
          [] { return std::make_unique<CBackupProgressDialog>(nullptr, nullptr, nullptr); }},
         {"Live Backup", [] { return std::make_unique<CDialogLiveSaving>(nullptr, LiveSavingLink{}); }},
         {"Directory", [this] { return std::make_unique<CChooseDirDlg>(nullptr, settings); }},
+        {"Log Viewer", [] { return std::make_unique<CDlgLogViewer>(nullptr, LogViewerHooks{}); }},
     };
     for (const auto& d : kDialogs) {
         std::unique_ptr<CSkinDialog> dialog = d.make();

@@ -113,6 +113,39 @@ TEST(DayLogTest, AFullPageThatDoesNotMoveOnEndsTheReading) {
     EXPECT_EQ(log.outstanding, 0);
 }
 
+// The recorder answers a page from its `from` second on, so the second a full page ends at comes
+// again at the head of the next page: its entries already handed out are not handed out again.
+TEST(DayLogTest, ARangeReadsEachEntryOnceInTheRecordersOrder) {
+    FakeLog log;
+    // 250 entries, three to a second: every full page ends within a second.
+    for (int i = 0; i < 250; ++i)
+        log.entries.push_back({At(kDay, 8, i / 3 / 60, i / 3 % 60), i});
+    LogRangeReader reader(At(kDay, 8, 0, 0), At(kDay, 9, 0, 0));
+    std::vector<int> handed;
+    const auto take = [&](const _sDVR_LOG_ENTRY& e) { handed.push_back(e.camera); };
+    LogRangeReader::Step step;
+    int pages = 0;
+    while ((step = reader.ReadPage(log.Pages(), take)) == LogRangeReader::Step::More && ++pages < 10) {
+    }
+    EXPECT_EQ(step, LogRangeReader::Step::Done);
+    std::vector<int> expected(250);
+    for (int i = 0; i < 250; ++i)
+        expected[i] = i;
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(log.outstanding, 0);
+
+    // A read that fails part way leaves what came before it, and says so.
+    FakeLog failing;
+    failing.entries = log.entries;
+    failing.failAtRead = 1;
+    LogRangeReader cut(At(kDay, 8, 0, 0), At(kDay, 9, 0, 0));
+    handed.clear();
+    EXPECT_EQ(cut.ReadPage(failing.Pages(), take), LogRangeReader::Step::More);
+    EXPECT_EQ(cut.ReadPage(failing.Pages(), take), LogRangeReader::Step::Failed);
+    EXPECT_EQ(handed.size(), 100u);
+    EXPECT_EQ(failing.outstanding, 0);
+}
+
 TEST(DayLogTest, AFailedReadGivesNoMapAndNoRecordedDay) {
     FakeLog log;
     for (int i = 0; i < 150; ++i)
