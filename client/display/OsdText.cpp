@@ -16,6 +16,27 @@ QString OsdText::Resolution(int width, int height) {
 }
 
 QString OsdText::DateTime(const _sDVR_DTIME& t) {
+    // Every drawn frame asks for its time: the usual fields are put down digit by digit, without
+    // the formatter; out-of-range fields take the formatter's way to the same text.
+    if (t.day < 100 && t.month < 100 && t.year < 10000 && t.hour < 100 && t.minute < 100 && t.second < 100) {
+        char16_t text[kDateTimeChars];
+        const auto put = [&text](int at, int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10)
+                text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+        };
+        put(0, t.day, 2);
+        text[2] = u'-';
+        put(3, t.month, 2);
+        text[5] = u'-';
+        put(6, t.year, 4);
+        text[10] = u' ';
+        put(11, t.hour, 2);
+        text[13] = u':';
+        put(14, t.minute, 2);
+        text[16] = u':';
+        put(17, t.second, 2);
+        return QString(reinterpret_cast<const QChar*>(text), kDateTimeChars);
+    }
     return QString::asprintf("%02d-%02d-%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
                              t.second)
         .left(kDateTimeChars);

@@ -130,6 +130,8 @@ int FrameQueue::wait(std::unique_lock<std::mutex>& lock, int timeoutMs) {
             return DVR_OK;
         if (!active_)
             return DVR_ERR_NO_STREAM;
+        if (timeoutMs <= 0)
+            return DVR_ERR_NO_FRAME; // a poll: no trip through the kernel for a deadline already past
         if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && queued_.empty() && !closed_ &&
             epoch_ == epoch)
             return DVR_ERR_NO_FRAME;

@@ -17,6 +17,31 @@ TEST(OsdText, FormatsResolutionAndDayFirstDateTime) {
     EXPECT_EQ(OsdText::DateTime(t), QStringLiteral("07-03-2024 09:05:00"));
 }
 
+// Recorder times at the edges of their fields: the text keeps its fixed length, whatever they hold.
+TEST(OsdText, DateTimeOfEdgeAndUnsetFields) {
+    struct Case {
+        int day, month, year, hour, minute, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, "00-00-0000 00:00:00"},
+        {31, 12, 9999, 23, 59, 59, "31-12-9999 23:59:59"},
+        {1, 1, 10000, 0, 0, 0, "01-01-10000 00:00:0"},
+        {99, 100, 2024, 1, 2, 3, "99-100-2024 01:02:0"},
+        {255, 255, 65535, 255, 255, 255, "255-255-65535 255:2"},
+    };
+    for (const Case& c : cases) {
+        _sDVR_DTIME t{};
+        t.day = static_cast<uint8_t>(c.day);
+        t.month = static_cast<uint8_t>(c.month);
+        t.year = static_cast<uint16_t>(c.year);
+        t.hour = static_cast<uint8_t>(c.hour);
+        t.minute = static_cast<uint8_t>(c.minute);
+        t.second = static_cast<uint8_t>(c.second);
+        EXPECT_EQ(OsdText::DateTime(t), QString::fromLatin1(c.text));
+    }
+}
+
 struct PlaceCase {
     const char* name;
     OsdSwitches switches;
