@@ -445,6 +445,9 @@ void CMainDialog::ShutDown() {
         m_logViewer->Close();
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
+    // Then the display: none can hand it a frame any more, and what it still draws reads the
+    // active recorder's entry, so it ends before the entries go.
+    EndDisplayThread();
     // The panel's items point at the entries; it goes before them.
     delete m_connectionTabs;
     m_connectionTabs = nullptr;
@@ -452,8 +455,6 @@ void CMainDialog::ShutDown() {
     if (m_serverList)
         m_serverList->changed = nullptr;
     m_serverList.reset();
-    // After the connection threads, so none can hand a frame to a display that is gone.
-    EndDisplayThread();
     m_clock.stop();
     m_redraw.stop();
     emit finished();
