@@ -12,6 +12,7 @@
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
 #include "backup/BackupCommands.h"
+#include "backup/SnapshotCommands.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CConnectionTabCtrl.h"
 #include "connection/CServerList.h"
@@ -303,6 +304,7 @@ bool CMainDialog::OnInitDialog() {
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
     CreateSearchView();
     CreateBackupCommands();
+    CreateLocalFeatures();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -406,6 +408,12 @@ void CMainDialog::OnCommand(int id) {
         break;
     case ID_HELP_ABOUT:
         OnAbout();
+        break;
+    case IDC_PRINT_SCREEN:
+        SetLatched(id, false);
+        m_snapshots->TakeSnapshot();
+        if (auto* search = Control(IDC_SEARCH_MODE))
+            search->setFocus();
         break;
     default:
         if (OnModeCommand(id))
