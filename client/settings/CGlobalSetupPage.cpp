@@ -9,6 +9,7 @@
 #include "volumes/Volumes.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,10 @@ bool CGlobalSetupPage::OnInitDialog() {
         four->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     if (auto* sixteen = Get<QComboBox>(IDC_AUDIO_CHANNEL16))
         sixteen->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    // The drop-downs' own lists are read on their own when they open.
+    for (int id : {IDC_AUDIO_CHANNEL4, IDC_AUDIO_CHANNEL16})
+        if (auto* list = Get<QComboBox>(id))
+            list->view()->setAccessibleName(list->accessibleName());
     const auto onClick = [this](int id, void (CGlobalSetupPage::*command)()) {
         if (auto* button = Get<QAbstractButton>(id))
             connect(button, &QAbstractButton::clicked, this, [this, command] { (this->*command)(); });
