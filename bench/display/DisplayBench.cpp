@@ -5,11 +5,14 @@
 //  - DisplayThread: the whole hand-off as a connection thread does it (write the shared packet
 //    under the display's mutex, post WM_FRAME_READY) and the display thread's drawing with the
 //    on-screen texts on (or off: osd:0), one frame in flight at a time.
+//  - RgbDisplayThread: the same hand-off to the RGB display, whose frames are bottom-up B, G, R
+//    pictures (the connection thread's conversion is not counted, as it is not for the YUV path).
 // The scaler rows also report alias_swing: how much of a detail too fine for the division survives
 // as false stripes (0 to 200; lower is better).
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/CDirectXDisplay.h"
+#include "display/CRGBDisplayThread.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -140,6 +143,86 @@ void DisplayThread(benchmark::State& state) {
     display.Stop();
 }
 
+// A moving gradient of bottom-up B, G, R pixels.
+std::vector<std::uint8_t> BgrPicture(int width, int height, int seed) {
+    std::vector<std::uint8_t> p(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* px = p.data() + (std::size_t(y) * width + x) * 3;
+            px[0] = std::uint8_t((x + seed) % 256);
+            px[1] = std::uint8_t((y + seed) % 256);
+            px[2] = std::uint8_t((x + y + seed) % 256);
+        }
+    return p;
+}
+
+void RgbDisplayThread(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    SharedState s;
+    RecorderEntry entry{};
+    entry.slot = 0;
+    entry.cameraCount = 16;
+    s.recorders[0] = &entry;
+    s.cameraInfo.Set(0, _sDVR_CAMERA_INFO{});
+    s.displayMode = static_cast<int>(DisplayMode::Rgb);
+    s.SetMode(ViewMode::Live);
+    const bool osd = state.range(3) != 0;
+    s.osdName = osd;
+    s.osdDate = osd;
+    s.osdResolution = osd;
+    s.osdServerName = osd;
+    for (int c = 0; c < 16; ++c) {
+        s.divisions[c].assigned = 1;
+        s.divisions[c].slot = c;
+        s.channels[c].division = c;
+        s.channels[c].active = 1;
+        s.channelLabels.SetLive(c, QStringLiteral("Server:Ubo Server"),
+                                QStringLiteral("Camera %1").arg(c + 1));
+    }
+    CRGBDisplayThread display(s, nullptr);
+    display.SetLiveArea({0, 0, kArea.Width(), kArea.Height()}, false);
+    if (!display.Start()) {
+        state.SkipWithError("the display did not start");
+        return;
+    }
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int i = 0; i < 4; ++i)
+        pictures.push_back(BgrPicture(width, height, i * 7));
+
+    int frame = 0;
+    for (auto _ : state) {
+        const int drawn = display.FramesDrawn();
+        {
+            std::lock_guard lock(display.FrameMutex());
+            SharedFramePacket& p = FramePacket();
+            p.handle = 1;
+            p.slot = 0;
+            std::memset(&p.header, 0, sizeof p.header);
+            p.header.camera = std::uint8_t(frame % 16);
+            p.header.width = std::uint16_t(width);
+            p.header.height = std::uint16_t(height);
+            p.header.time = {2024, 0, 3, 7, 9, 5, 0, 0, std::uint8_t(frame / 25 % 60), {}};
+            const auto& picture = pictures[frame % pictures.size()];
+            std::memcpy(p.picture, picture.data(), picture.size());
+            PostToThread(&display, WM_FRAME_READY, 0, reinterpret_cast<std::intptr_t>(&p));
+        }
+        while (display.FramesDrawn() == drawn)
+            QThread::yieldCurrentThread();
+        ++frame;
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    display.Stop();
+}
+
+void RgbSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height", "bilinear", "osd"});
+    for (auto size : {std::pair{352, 288}, std::pair{704, 576}})
+        for (int osd : {1, 0})
+            b->Args({size.first, size.second, 1, osd});
+    b->MinTime(1.0);
+}
+
 void ScalerSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"width", "height", "bilinear"});
     for (auto size : {std::pair{352, 288}, std::pair{704, 576}})
@@ -160,6 +243,7 @@ void ThreadSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Scaler)->Apply(ScalerSizes);
 BENCHMARK(DisplayThread)->Apply(ThreadSizes)->UseRealTime();
+BENCHMARK(RgbDisplayThread)->Apply(RgbSizes)->UseRealTime();
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "app/MessagePosting.h"
 #include "app/ProgramFolder.h"
 #include "backup/BackupCommands.h"
+#include "backup/SnapshotCommands.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CConnectionTabCtrl.h"
 #include "connection/CServerList.h"
@@ -306,6 +307,7 @@ bool CMainDialog::OnInitDialog() {
     CreateSearchView();
     CreateBackupCommands();
     CreateLogViewerCommands();
+    CreateLocalFeatures();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -412,6 +414,12 @@ void CMainDialog::OnCommand(int id) {
         break;
     case IDC_LOG_VIEWER:
         m_logViewer->Open();
+        break;
+    case IDC_PRINT_SCREEN:
+        SetLatched(id, false);
+        m_snapshots->TakeSnapshot();
+        if (auto* search = Control(IDC_SEARCH_MODE))
+            search->setFocus();
         break;
     default:
         if (OnModeCommand(id))

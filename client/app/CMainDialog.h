@@ -35,6 +35,9 @@ class CVideoAreaWidget;
 class LogViewerCommands;
 class SearchView;
 class BackupCommands;
+class CRGBDisplayThread;
+class CGlobalSetupPage;
+class SnapshotCommands;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -89,6 +92,9 @@ public:
     CMainStatusBar* StatusBar() const { return m_statusBar; }
     CVideoAreaWidget* VideoArea() const { return m_videoArea; }
     CDirectXDisplay* DirectXDisplay() const { return m_directXDisplay; }
+    CRGBDisplayThread* RgbDisplay() const { return m_rgbDisplay; }
+    CGlobalSetupPage* SettingsPage() const { return m_settingsPage; }
+    SnapshotCommands* Snapshots() const { return m_snapshots; }
     QWidget* Control(int id) const { return m_controls.Control(id); }
     QWidget* ClientArea() const { return m_client; }
     bool IsClosing() const { return m_closing; }
@@ -217,10 +223,18 @@ private:
     void PostDisplayRedraw();
     // The selected recorder's camera titles and label, as the display draws them.
     void RefreshCameraTitles();
-    // The area the live divisions are laid out in: the one the display draws into.
+    // The areas the live and search divisions are laid out in: the ones the display draws into.
     WinRect LiveLayoutArea() const;
+    WinRect SearchLayoutArea() const;
     // The display draws into `area` from now on, laid out for the current mode.
-    void GiveDisplayArea(const WinRect& area);
+    void GiveDisplayArea(const WinRect& area, bool fullScreen = false);
+    void ClearDisplayStores();
+    // The RGB display paints a division the Disable command emptied.
+    void PaintDivisionEmpty(int division);
+    // The local settings page and snapshots (CMainDialogLocal.cpp).
+    void CreateLocalFeatures();
+    void ShowSettingsPage(bool shown);
+    void OnLocalSettingsSaved(const LocalSettings& settings);
 
     void SetLatched(int controlId, bool latched);
     void SetControlEnabled(int controlId, bool enabled);
@@ -251,6 +265,10 @@ private:
 
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;
+    // The RGB display thread, or null; never both.
+    CRGBDisplayThread* m_rgbDisplay = nullptr;
+    CGlobalSetupPage* m_settingsPage = nullptr; // a child of the client area
+    SnapshotCommands* m_snapshots = nullptr;    // a child of the window
     // The splash thread while start-up runs.
     CSplashThread* m_splash = nullptr;
     // The "Connecting" dialog while its modal run lasts.

@@ -88,6 +88,6 @@ void CMainDialog::OnDisableDivision() {
         PostToDisplay(WM_DIVISION_CLEAR, static_cast<std::uint32_t>(d), 0);
     } else {
         ClearDivision(m_state, m_lastRightClickedDivision, *this);
-        m_videoArea->update();
+        PaintDivisionEmpty(m_lastRightClickedDivision);
     }
 }

@@ -183,6 +183,7 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     for (auto& counter : m_state.stallCounters)
         counter = 0;
     ShowSearchView(false);
+    ShowSettingsPage(false);
     if (previous == ViewMode::FullScreen && mode != ViewMode::FullScreen)
         RestoreWindowLayout();
 }
@@ -258,12 +259,8 @@ void CMainDialog::ApplyFullScreen() {
     m_videoArea->raise();
     const WinRect fullArea{screenRect.left(), screenRect.top(), screenRect.left() + screenRect.width(),
                            screenRect.top() + screenRect.height()};
-    if (m_directXDisplay) {
-        m_directXDisplay->Pause();
-        m_directXDisplay->SetVideoArea(fullArea, true);
-        m_directXDisplay->Resume();
-    }
-    LayoutDivisions(m_state, m_state.liveDivisionCount.load(), fullArea);
+    GiveDisplayArea(fullArea, true);
+    LayoutDivisions(m_state, m_state.liveDivisionCount.load(), LiveLayoutArea());
     PostToDisplay(WM_DISPLAY_REDRAW, 0, 0);
     setFocus();
 }
@@ -276,8 +273,7 @@ void CMainDialog::RestoreWindowLayout() {
     m_client->setGeometry(0, kMenuBarHeight, kWidth, kHeight - kMenuBarHeight);
     if (QWidget* strip = Control(IDC_TOOLBAR_STRIP))
         strip->show();
-    if (m_directXDisplay)
-        m_directXDisplay->SetVideoArea(m_liveVideoArea, false);
+    GiveDisplayArea(m_liveVideoArea);
     const QPoint liveTopLeft = m_client->mapFromGlobal(QPoint(m_liveVideoArea.left, m_liveVideoArea.top));
     m_videoArea->setGeometry(QRect(liveTopLeft, QSize(m_liveVideoArea.Width(), m_liveVideoArea.Height())));
     m_statusBar->show();
@@ -320,10 +316,9 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     m_state.searchDivisionCount = divisions;
     for (auto& division : m_state.searchDivisions)
         division.enabled = 0;
-    LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
+    LayoutSearchDivisions(m_state, divisions, SearchLayoutArea());
     // Pictures of an earlier search (another recorder's, perhaps) must not come back.
-    if (m_directXDisplay)
-        m_directXDisplay->ClearSearchStores();
+    ClearDisplayStores();
     RefreshCameraTitles();
 
     // The search backup, the 4-division layout, the speed and the time to play from; the search
@@ -397,6 +392,7 @@ void CMainDialog::ApplyLocalSetup() {
     SetControlEnabled(IDC_TOOLBAR_GROUP_MODES, false);
     SetControlEnabled(IDC_EXIT, true);
     RebuildMenu(false);
+    ShowSettingsPage(true);
     m_videoArea->update();
 }
 
@@ -497,9 +493,8 @@ void CMainDialog::OnSearchActiveCommand() {
     const int cameras = IsCameraCount(entry->cameraCount) ? entry->cameraCount : 16;
     const int divisions = cameras == 8 ? 9 : cameras;
     m_state.searchDivisionCount = divisions;
-    LayoutSearchDivisions(m_state, divisions, m_searchVideoArea);
-    if (m_directXDisplay)
-        m_directXDisplay->ClearSearchStores();
+    LayoutSearchDivisions(m_state, divisions, SearchLayoutArea());
+    ClearDisplayStores();
     RefreshCameraTitles();
     PostToDisplay(WM_SET_DIVISIONS, 0, divisions);
     ReadActiveClock([this, entry](int result, const _sDVR_DTIME& now) {

@@ -1,7 +1,6 @@
 #include "app/CVideoAreaWidget.h"
 
 #include "app/VideoAreaAccessible.h"
-#include "display/CDirectXDisplay.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -31,7 +30,7 @@ CVideoAreaWidget::~CVideoAreaWidget() {
         m_display->SetVideoWidget(nullptr);
 }
 
-void CVideoAreaWidget::SetDisplay(CDirectXDisplay* display) {
+void CVideoAreaWidget::SetDisplay(CVideoDisplay* display) {
     if (m_display)
         m_display->SetVideoWidget(nullptr);
     m_display = display;

@@ -2,7 +2,7 @@
 
 #include "app/DivisionModel.h"
 #include "app/MessageMap.h"
-#include "display/CDirectXDisplay.h"
+#include "display/CVideoDisplay.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,8 +24,8 @@ public:
     const SharedState& State() const { return m_state; }
 
     // The display whose composition is shown, or null.
-    void SetDisplay(CDirectXDisplay* display);
-    CDirectXDisplay* Display() const { return m_display; }
+    void SetDisplay(CVideoDisplay* display);
+    CVideoDisplay* Display() const { return m_display; }
 
     using MouseHandler = std::function<void(HitKind kind, QPoint globalPos)>;
     void SetMouseHandler(MouseHandler handler) { m_mouse = std::move(handler); }
@@ -43,7 +43,7 @@ private:
 
     const SharedState& m_state;
     int m_accessibleCount = 0; // the division count screen readers were last told of
-    QPointer<CDirectXDisplay> m_display;
+    QPointer<CVideoDisplay> m_display;
     MessageMap m_messages;
     MouseHandler m_mouse;
 };

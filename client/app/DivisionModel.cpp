@@ -160,6 +160,12 @@ int DropHitTest(const SharedState& s, WinPoint screen) {
     return FirstLiveDivisionAt(s, p);
 }
 
+void PlaceCameraInDivision(SharedState& s, int division, const CameraNode& node, ITreeMarker& marker) {
+    if (division < 0 || division >= kDivisionCount || node.slot < 0 || node.slot >= kChannelSlots)
+        return;
+    PlaceSlot(s, division, node.slot, marker);
+}
+
 void PlaceCamera(SharedState& s, WinPoint screen, const CameraNode& node, ITreeMarker& marker) {
     const int d = DropHitTest(s, screen);
     if (d < 0 || node.slot < 0 || node.slot >= kChannelSlots)

@@ -27,6 +27,8 @@ int HitTestDivision(SharedState& s, WinPoint screen, HitKind kind);
 int DropHitTest(const SharedState& s, WinPoint screen);
 
 void PlaceCamera(SharedState& s, WinPoint screen, const CameraNode& node, ITreeMarker& marker);
+// Places the camera into the division by its index, whatever coordinates the layout is in.
+void PlaceCameraInDivision(SharedState& s, int division, const CameraNode& node, ITreeMarker& marker);
 void PlaceRecorder(SharedState& s, WinPoint screen, const RecorderEntry& entry, ITreeMarker& marker);
 void ClearDivision(SharedState& s, int division, ITreeMarker& marker);
 void ClearSlot(SharedState& s, int slot, ITreeMarker& marker);

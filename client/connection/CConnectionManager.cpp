@@ -194,7 +194,6 @@ void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
             ++division;
         if (division == kDivisionCount)
             return;
-        const WinRect r = m_state.divisions[division].rect.Load();
         if (m_state.liveDivisionCount.load() == 1) {
             // A zoomed layout only takes drops on its one division; place directly instead.
             m_state.channels[slot].active = 1;
@@ -204,7 +203,8 @@ void CConnectionManager::PlaceInFreeDivisions(const RecorderEntry& entry) {
             tree.MarkTreeItem(m_state.cameraNodes[slot].load()->treeItem, true);
             continue;
         }
-        PlaceCamera(m_state, {r.left + 1, r.top + 1}, *m_state.cameraNodes[slot].load(), tree);
+        // By index: the RGB display's division rectangles are not screen rectangles.
+        PlaceCameraInDivision(m_state, division, *m_state.cameraNodes[slot].load(), tree);
     }
 }
 

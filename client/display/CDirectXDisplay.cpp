@@ -45,7 +45,7 @@ void CDirectXDisplay::SetDrawObserverForBenchmarks(DrawObserver observer) {
 
 CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea,
                                  bool fullScreen)
-    : CDisplayThread(QStringLiteral("CDirectXDisplay")), m_state(state), m_mainWindow(mainWindow),
+    : CVideoDisplay(QStringLiteral("CDirectXDisplay")), m_state(state), m_mainWindow(mainWindow),
       m_fullScreen(fullScreen), m_scaler(g_algorithm.load()) {
     m_area = videoArea;
     m_area.top += 1;
@@ -167,6 +167,16 @@ void CDirectXDisplay::UpdateCameraTitles(int /*handle*/, int recorderSlot) {
 void CDirectXDisplay::ClearSearchStores() {
     std::lock_guard lock(FrameMutex());
     m_stores.Clear();
+}
+
+bool CDirectXDisplay::CopySearchStore(int camera, SharedFramePacket& to) {
+    if (camera < 0 || camera >= SearchFrameStores::kCount)
+        return false;
+    std::lock_guard lock(FrameMutex());
+    if (m_stores[camera].slot == -1)
+        return false;
+    std::memcpy(&to, &m_stores[camera], sizeof to);
+    return true;
 }
 
 void CDirectXDisplay::SetVideoWidget(QObject* widget) {
@@ -343,8 +353,11 @@ void CDirectXDisplay::OnSetDivisions(int count) {
             m_composition.fill(Qt::black);
         }
         ReportChanged(ToQRect(area));
-        if (m_state.Mode() == ViewMode::Search)
+        if (m_state.Mode() == ViewMode::Search) {
             PostToThread(this, WM_DISPLAY_REDRAW_PAUSED);
+            if (!m_state.searchPlaying.load())
+                emit snapshotAllowed(SnapshotAllowed(m_state));
+        }
     }
     PostToThread(this, WM_DISPLAY_REDRAW);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SharedState.h"
-#include "display/CDisplayThread.h"
+#include "display/CVideoDisplay.h"
 #include "display/OsdText.h"
 #include "display/SearchFrameStores.h"
 #include "display/YuvScaler.h"
@@ -28,7 +28,7 @@ class QPoint;
 // (PaintVideo), both under the composition lock. Lock order: the frame mutex, then the
 // composition lock. SetVideoArea, SetVideoWidget, Pause, Resume and UpdateCameraTitles are called
 // on the user-interface thread.
-class CDirectXDisplay : public CDisplayThread {
+class CDirectXDisplay : public CVideoDisplay {
     Q_OBJECT
 public:
     // The video area is in screen coordinates; its top row is left to the window. Sets the start
@@ -56,20 +56,15 @@ public:
     // Refreshes the labels and camera titles drawn over the recorder's pictures.
     void UpdateCameraTitles(int handle, int recorderSlot);
 
-    // Empties the search frame stores (entering Search, changing the active recorder there).
-    void ClearSearchStores();
+    // CVideoDisplay.
+    bool CarriesBgr() const override { return false; }
+    void ClearSearchStores() override;
+    bool CopySearchStore(int camera, SharedFramePacket& to) override;
+    void SetVideoWidget(QObject* widget) override;
+    QRect PaintVideo(QPainter& painter, const QPoint& screenOrigin, const QRect& clip) const override;
+    QImage Composition() const override;
 
-    // The window that shows the composition and is told what changed, or null. Once this returns
-    // with null, nothing more is posted to the previous one.
-    void SetVideoWidget(QObject* widget);
-
-    // The blit: draws the part of the composition under `clip` (widget coordinates) with the
-    // painter, `screenOrigin` being where the screen's (0, 0) lies in widget coordinates. Returns
-    // the part it covered. Call on the user-interface thread.
-    QRect PaintVideo(QPainter& painter, const QPoint& screenOrigin, const QRect& clip) const;
-
-    // A copy of the composition and the area it covers, for snapshots, tests and benchmarks.
-    QImage Composition() const;
+    // The area the composition covers (screen coordinates).
     WinRect VideoArea() const;
     bool IsFullScreen() const;
 

@@ -142,3 +142,8 @@ EmptyDivisions FindEmptyDivisions(SharedState& s) {
     }
     return empty;
 }
+
+bool SnapshotAllowed(const SharedState& s) {
+    const int hit = s.lastHitDivision.load();
+    return s.searchDivisionCount.load() == 1 && InDivisions(hit) && s.searchDivisions[hit].enabled.load();
+}

@@ -36,3 +36,7 @@ struct EmptyDivisions {
     int outlined = -1; // index into noVideo
 };
 EmptyDivisions FindEmptyDivisions(SharedState& s);
+
+// The snapshot button's rule: one search division fills the area and the division last hit shows
+// a picture.
+bool SnapshotAllowed(const SharedState& s);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kLabelChars = 38;
@@ -52,9 +53,10 @@ std::vector<OsdText::Placed> OsdText::Layout(const OsdBlock& block, const OsdSwi
     if (switches.name)
         placed.push_back({block.title.left(kTitleChars), {d.left(), d.top()}});
     if (switches.resolution)
-        placed.push_back({block.resolution, {right - 60, d.top()}});
+        placed.push_back({block.resolution, {right - block.resolutionInset, d.top()}});
     if (switches.serverName)
-        placed.push_back({block.label.left(kLabelChars), {d.left(), bottom - 20}});
+        placed.push_back(
+            {block.label.left(std::min(kLabelChars, block.labelChars)), {d.left(), bottom - 20}});
     if (switches.date)
         placed.push_back({block.dateTime, {d.left(), bottom - 40}});
     if (block.covert)

@@ -22,6 +22,10 @@ struct OsdBlock {
     QRect division;     // where the frame is drawn, in the drawing's coordinates
     bool covert = false;
     int slot = -1;
+    // How far left of the division's right edge the resolution stands, and how much of the label
+    // is drawn (the RGB display's layouts shorten both).
+    int resolutionInset = 60;
+    int labelChars = 38;
 };
 
 // Which texts the local settings switch on.

@@ -44,9 +44,11 @@ SwsContext* YuvScaler::ContextFor(Source source, int srcWidth, int srcHeight, in
         if (!e.context || (victim->context && e.lastUse < victim->lastUse))
             victim = &e;
     }
-    SwsContext* context = sws_getContext(
-        srcWidth, srcHeight, source == Source::Yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_YUV420P, dstWidth,
-        dstHeight, AV_PIX_FMT_BGRA, SwsFlags(m_algorithm), nullptr, nullptr, nullptr);
+    const AVPixelFormat format = source == Source::Yuy2     ? AV_PIX_FMT_YUYV422
+                                 : source == Source::Yuv420 ? AV_PIX_FMT_YUV420P
+                                                            : AV_PIX_FMT_BGR24;
+    SwsContext* context = sws_getContext(srcWidth, srcHeight, format, dstWidth, dstHeight, AV_PIX_FMT_BGRA,
+                                         SwsFlags(m_algorithm), nullptr, nullptr, nullptr);
     if (!context)
         return nullptr;
     sws_freeContext(victim->context);
@@ -77,6 +79,23 @@ bool YuvScaler::ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8
         return false;
     const std::uint8_t* const srcPlanes[4] = {y, u, v, nullptr};
     const int srcStrides[4] = {yStride, chromaStride, chromaStride, 0};
+    return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight);
+}
+
+bool YuvScaler::ScaleBgrBottomUp(const std::uint8_t* picture, int srcWidth, int pictureHeight, int srcHeight,
+                                 std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight) {
+    if (!picture || !dst || srcWidth < 1 || srcHeight < 1 || srcHeight > pictureHeight || dstWidth < 1 ||
+        dstHeight < 1)
+        return false;
+    SwsContext* context = ContextFor(Source::Bgr24, srcWidth, srcHeight, dstWidth, dstHeight);
+    if (!context)
+        return false;
+    // The picture's top row is stored last: read upwards through memory, and the scaler sees the
+    // picture the right way up without a copy.
+    const int rowBytes = srcWidth * 3;
+    const std::uint8_t* const srcPlanes[4] = {picture + std::size_t(pictureHeight - 1) * rowBytes, nullptr,
+                                              nullptr, nullptr};
+    const int srcStrides[4] = {-rowBytes, 0, 0, 0};
     return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight);
 }
 

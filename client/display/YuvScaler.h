@@ -6,7 +6,7 @@
 
 struct SwsContext;
 
-// Converts planar 4:2:0 or packed 4:2:2 (YUY2) pictures to 32-bit BGRA (the byte order of
+// Converts planar 4:2:0, packed 4:2:2 (YUY2) or bottom-up BGR pictures to 32-bit BGRA (the byte order of
 // QImage::Format_RGB32) and scales them into a rectangle of a larger image. One scaler context is kept per
 // source and destination size, so a steady stream of frames allocates nothing; the least recently used
 // context gives way when more sizes are in use than it keeps.
@@ -37,6 +37,12 @@ public:
                      int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
                      int dstWidth, int dstHeight);
 
+    // The same from a bottom-up picture of B, G, R bytes without row padding (the RGB display's
+    // frames): the top `srcHeight` rows of the picture as it is seen, of `pictureHeight` rows in
+    // all, are scaled.
+    bool ScaleBgrBottomUp(const std::uint8_t* picture, int srcWidth, int pictureHeight, int srcHeight,
+                          std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight);
+
     // Whether a context can be made at all: the display's start-up check.
     bool Probe();
 
@@ -50,7 +56,7 @@ public:
     static constexpr int kCacheSize = 8;
 
 private:
-    enum class Source { Yuy2, Yuv420 };
+    enum class Source { Yuy2, Yuv420, Bgr24 };
     struct Entry {
         SwsContext* context = nullptr;
         Source source = Source::Yuy2;

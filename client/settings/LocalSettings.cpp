@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +28,16 @@ std::int32_t Int32At(const unsigned char* bytes, std::size_t offset) {
 void SetVersion(LocalSettings& s) {
     std::memset(s.version, 0, sizeof s.version);
     std::strcpy(s.version, "2.0");
+}
+
+// The file comes from the disk, where anyone may have written it: its texts end inside their
+// fields and its choices stay within what the page can show.
+void Sanitise(LocalSettings& s) {
+    s.version[sizeof s.version - 1] = '\0';
+    s.savingFolder[sizeof s.savingFolder - 1] = '\0';
+    s.displayMode = std::clamp(s.displayMode, std::int32_t{0}, std::int32_t{1});
+    s.audioChannel4 = std::clamp(s.audioChannel4, std::int32_t{0}, std::int32_t{3});
+    s.audioChannel16 = std::clamp(s.audioChannel16, std::int32_t{0}, std::int32_t{1});
 }
 } // namespace
 
@@ -112,11 +123,12 @@ LocalSettingsLoad LoadLocalSettings(const QString& path) {
         s = DefaultLocalSettings();
         load.rewritten = true;
     }
+    Sanitise(s);
     if (!IsUsableFolder(SavingFolderOf(s))) {
         SetSavingFolder(s, DefaultSavingFolder());
         load.rewritten = true;
     }
     if (load.rewritten)
-        SaveLocalSettings(path, s);
+        load.writeFailed = !SaveLocalSettings(path, s);
     return load;
 }

@@ -31,7 +31,8 @@ enum class ServerRecordFormat { Current = 160, Release132 = 132, Release128 = 12
 struct LocalSettingsLoad {
     LocalSettings settings{};
     ServerRecordFormat serverFormat = ServerRecordFormat::Current;
-    bool rewritten = false; // the file was written back (defaults, conversion, folder check)
+    bool rewritten = false;   // the file was written back (defaults, conversion, folder check)
+    bool writeFailed = false; // ... and that write did not reach the disk
 };
 
 // GlobalSetup.cfg in the given Configuration folder.
@@ -42,13 +43,15 @@ QString DefaultSavingFolder();
 
 // Reads the settings, converting a 212- or 136-byte file of an earlier release and writing the
 // defaults when there is none; a saving folder that cannot be used becomes the default folder.
+// Texts are cut to their fields and the display mode and audio channels kept to their ranges.
 LocalSettingsLoad LoadLocalSettings(const QString& path);
 
 // Writes the record as a whole (never a partial file). False when it could not be written.
 bool SaveLocalSettings(const QString& path, const LocalSettings& settings);
 
-// True when the folder can serve as the saving folder: it exists and can be entered, or it is
-// on an optical drive (a disc folder is written through the burner, so it is not examined).
+// True when the folder can serve as the saving folder: it is a folder (not a file) that can be
+// entered, or it is on an optical drive (a disc folder is written through the burner, so it is not
+// examined).
 bool IsUsableFolder(const QString& path);
 
 LocalSettings DefaultLocalSettings();

@@ -4,6 +4,7 @@
 
 namespace {
 constexpr StringEntry kStrings[] = {
+    {IDS_SNAPSHOT_FILTER, "Windows Bitmap Files (*.BMP; *.DIB)|*.BMP; *.DIB|JPEG Files (*.JPG)|*.JPG|"},
     {IDS_MAX_CONNECTIONS, "The maximum number of remote connections has been reached."},
     {IDS_DISCONNECT_BEFORE_EDIT, "You must disconnect before editing server information."},
     {IDS_DISCONNECT_BEFORE_DELETE, "Please disconnect before delete"},

@@ -9,6 +9,7 @@ QString Load(int id);
 
 // Ids the code names; the table in ClientStrings.cpp holds the texts.
 enum ClientStringId {
+    IDS_SNAPSHOT_FILTER = 104,
     IDS_MAX_CONNECTIONS = 106,
     IDS_DISCONNECT_BEFORE_EDIT = 107,
     IDS_DISCONNECT_BEFORE_DELETE = 108,

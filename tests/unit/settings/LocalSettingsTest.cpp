@@ -2,6 +2,7 @@
 #include "app/FixedText.h"
 #include "volumes/Volumes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -121,6 +122,61 @@ TEST(IsUsableFolderTest, Cases) {
     QFile file(dir.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_FALSE(IsUsableFolder(file.fileName()));
+}
+
+} // namespace
+
+namespace {
+
+// A record from the disk is not trusted: texts without their end, choices the page cannot show and
+// a saving folder that is a file.
+TEST_F(LocalSettingsTest, AFileOfAnyContentGivesARecordThePageCanShow) {
+    QTemporaryDir saving;
+    const QString file = QDir(saving.path()).filePath(QStringLiteral("plain"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        std::int32_t display, audio4, audio16;
+        QString folder;
+        std::int32_t wantDisplay, wantAudio4, wantAudio16;
+        bool wantDefaultFolder;
+    };
+    const Case cases[] = {
+        {"too high", 7, 9, 5, saving.path(), 1, 3, 1, false},
+        {"negative", -3, -1, -8, saving.path(), 0, 0, 0, false},
+        {"a file for a folder", 1, 2, 1, file, 1, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalSettings raw{};
+        std::memset(&raw, 'x', sizeof raw); // no terminator anywhere
+        raw.displayMode = c.display;
+        raw.audioChannel4 = c.audio4;
+        raw.audioChannel16 = c.audio16;
+        const QByteArray folder = c.folder.toUtf8();
+        std::memcpy(raw.savingFolder, folder.constData(), folder.size() + 1);
+        Write(QByteArray(reinterpret_cast<const char*>(&raw), sizeof raw));
+
+        const LocalSettings s = LoadLocalSettings(Path()).settings;
+        EXPECT_EQ(s.version[sizeof s.version - 1], '\0');
+        EXPECT_EQ(s.savingFolder[sizeof s.savingFolder - 1], '\0');
+        EXPECT_EQ(s.displayMode, c.wantDisplay);
+        EXPECT_EQ(s.audioChannel4, c.wantAudio4);
+        EXPECT_EQ(s.audioChannel16, c.wantAudio16);
+        EXPECT_EQ(SavingFolderOf(s), c.wantDefaultFolder ? DefaultSavingFolder() : c.folder);
+    }
+}
+
+TEST_F(LocalSettingsTest, AWriteThatFailsIsReported) {
+    // A folder in place of the file: nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(Path()));
+    const LocalSettingsLoad load = LoadLocalSettings(Path());
+    EXPECT_TRUE(load.rewritten);
+    EXPECT_TRUE(load.writeFailed);
+    EXPECT_FALSE(SaveLocalSettings(Path(), load.settings));
 }
 
 } // namespace
