@@ -319,9 +319,11 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
             return;
         std::uint8_t* dst = m_composition.bits() + std::size_t(target.top()) * m_composition.bytesPerLine() +
                             std::size_t(target.left()) * 4;
+        const std::size_t dstBytes =
+            std::size_t(m_composition.sizeInBytes()) - std::size_t(dst - m_composition.bits());
         if (!m_scaler.ScaleYuv420(y, yStride, u, v, chromaStride, width, shown, dst,
                                   static_cast<int>(m_composition.bytesPerLine()), target.width(),
-                                  target.height()))
+                                  target.height(), dstBytes))
             return;
         osd.division = target;
         if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||

@@ -70,7 +70,7 @@ bool YuvScaler::Scale(const std::uint8_t* src, int srcStride, int srcWidth, int 
 
 bool YuvScaler::ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8_t* u, const std::uint8_t* v,
                             int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
-                            int dstWidth, int dstHeight) {
+                            int dstWidth, int dstHeight, std::size_t dstBytes) {
     if (!y || !u || !v || !dst || srcWidth < 2 || srcWidth % 2 != 0 || srcHeight < 2 || srcHeight % 2 != 0 ||
         dstWidth < 1 || dstHeight < 1)
         return false;
@@ -79,7 +79,7 @@ bool YuvScaler::ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8
         return false;
     const std::uint8_t* const srcPlanes[4] = {y, u, v, nullptr};
     const int srcStrides[4] = {yStride, chromaStride, chromaStride, 0};
-    return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight);
+    return Run(context, srcPlanes, srcStrides, srcHeight, dst, dstStride, dstWidth, dstHeight, dstBytes);
 }
 
 bool YuvScaler::ScaleBgrBottomUp(const std::uint8_t* picture, int srcWidth, int pictureHeight, int srcHeight,
@@ -100,11 +100,35 @@ bool YuvScaler::ScaleBgrBottomUp(const std::uint8_t* picture, int srcWidth, int 
 }
 
 bool YuvScaler::Run(SwsContext* context, const std::uint8_t* const srcPlanes[4], const int srcStrides[4],
-                    int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight) {
-    if (dstWidth % kSafeRowPixels == 0) {
-        std::uint8_t* const dstPlanes[4] = {dst, nullptr, nullptr, nullptr};
-        const int dstStrides[4] = {dstStride, 0, 0, 0};
+                    int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
+                    std::size_t dstBytes) {
+    std::uint8_t* const dstPlanes[4] = {dst, nullptr, nullptr, nullptr};
+    const int dstStrides[4] = {dstStride, 0, 0, 0};
+    if (dstWidth % kSafeRowPixels == 0)
         return sws_scale(context, srcPlanes, srcStrides, 0, srcHeight, dstPlanes, dstStrides) == dstHeight;
+
+    // Straight into the image when the block past each row is someone else's (not a later row of
+    // this target) and the last row's block is still inside the image: those bytes are kept aside
+    // and put back, which costs a cache line a row where copying out of the work area costs them all.
+    const std::size_t rowBytes = std::size_t(dstWidth) * 4;
+    constexpr std::size_t kPastRow = kSafeRowPixels * 4;
+    const std::size_t lastRowEnd = std::size_t(dstHeight - 1) * std::size_t(dstStride) + rowBytes;
+    if (dstBytes != 0 && dstStride > 0 && std::size_t(dstStride) >= rowBytes + kPastRow &&
+        lastRowEnd + kPastRow <= dstBytes) {
+        const std::size_t needed = std::size_t(dstHeight) * kPastRow;
+        if (needed > m_savedBytes) {
+            m_saved = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+            m_savedBytes = needed;
+        }
+        for (int row = 0; row < dstHeight; ++row)
+            std::memcpy(m_saved.get() + std::size_t(row) * kPastRow,
+                        dst + std::size_t(row) * dstStride + rowBytes, kPastRow);
+        const bool scaled =
+            sws_scale(context, srcPlanes, srcStrides, 0, srcHeight, dstPlanes, dstStrides) == dstHeight;
+        for (int row = 0; row < dstHeight; ++row)
+            std::memcpy(dst + std::size_t(row) * dstStride + rowBytes,
+                        m_saved.get() + std::size_t(row) * kPastRow, kPastRow);
+        return scaled;
     }
     const int workStride = (dstWidth + kSafeRowPixels) / kSafeRowPixels * kSafeRowPixels * 4;
     const std::size_t needed = std::size_t(workStride) * dstHeight + kPaddingBytes;
@@ -116,7 +140,6 @@ bool YuvScaler::Run(SwsContext* context, const std::uint8_t* const srcPlanes[4],
     const int workStrides[4] = {workStride, 0, 0, 0};
     if (sws_scale(context, srcPlanes, srcStrides, 0, srcHeight, workPlanes, workStrides) != dstHeight)
         return false;
-    const std::size_t rowBytes = std::size_t(dstWidth) * 4;
     for (int row = 0; row < dstHeight; ++row)
         std::memcpy(dst + std::size_t(row) * dstStride, m_work.get() + std::size_t(row) * workStride,
                     rowBytes);

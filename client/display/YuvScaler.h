@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -14,7 +15,9 @@ struct SwsContext;
 // libswscale writes whole SIMD blocks, a few pixels past the end of a row whose width is not a
 // multiple of the block; inside a larger image that would paint over the neighbouring division
 // (or past the image's last row). Such rows are scaled into a padded work area of the largest
-// rectangle seen and copied out.
+// rectangle seen and copied out, unless the caller says how much of its image follows the
+// target: then the scaler writes straight into the image and puts back the few bytes past each
+// row it painted over.
 //
 // Not thread-safe: one owner thread.
 class YuvScaler {
@@ -32,10 +35,11 @@ public:
     bool Scale(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeight, std::uint8_t* dst,
                int dstStride, int dstWidth, int dstHeight);
     // The same from a planar 4:2:0 picture: the recorder library's own layout, scaled without a
-    // conversion first. Source sizes must be even.
+    // conversion first. Source sizes must be even. `dstBytes`, when known, is how many bytes of the
+    // destination image there are from `dst` to its end.
     bool ScaleYuv420(const std::uint8_t* y, int yStride, const std::uint8_t* u, const std::uint8_t* v,
                      int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
-                     int dstWidth, int dstHeight);
+                     int dstWidth, int dstHeight, std::size_t dstBytes = 0);
 
     // The same from a bottom-up picture of B, G, R bytes without row padding (the RGB display's
     // frames): the top `srcHeight` rows of the picture as it is seen, of `pictureHeight` rows in
@@ -65,11 +69,14 @@ private:
     };
     SwsContext* ContextFor(Source source, int srcWidth, int srcHeight, int dstWidth, int dstHeight);
     bool Run(SwsContext* context, const std::uint8_t* const srcPlanes[4], const int srcStrides[4],
-             int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight);
+             int srcHeight, std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight,
+             std::size_t dstBytes = 0);
 
     Algorithm m_algorithm;
     std::unique_ptr<std::uint8_t[]> m_work;
     std::size_t m_workBytes = 0;
+    std::unique_ptr<std::uint8_t[]> m_saved; // the bytes past each row of a direct write
+    std::size_t m_savedBytes = 0;
     std::array<Entry, kCacheSize> m_cache{};
     std::uint64_t m_clock = 0;
 };

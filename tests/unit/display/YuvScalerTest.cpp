@@ -110,6 +110,46 @@ TEST(YuvScaler, NeverWritesPastTheTargetRectangle) {
     }
 }
 
+// Told how much image follows the target, the scaler writes straight into the image: the result
+// must be the work area's to the byte, inside the target and out, wherever the target lies - in
+// the middle of a row, against the row's end (its block reaches into the next row), on the last
+// row against the image's end, or across the whole width.
+TEST(YuvScaler, WritingStraightIntoTheImageGivesTheWorkAreasResult) {
+    constexpr int kWidth = 64, kHeight = 48;
+    std::vector<std::uint8_t> planes(kWidth * kHeight * 3 / 2);
+    for (std::size_t i = 0; i < planes.size(); ++i)
+        planes[i] = std::uint8_t(i * 7 + i / kWidth * 13);
+    const std::uint8_t* y = planes.data();
+    const std::uint8_t* u = y + kWidth * kHeight;
+    const std::uint8_t* v = u + kWidth * kHeight / 4;
+
+    struct Place {
+        const char* name;
+        int imageWidth, imageHeight, left, top;
+    };
+    YuvScaler direct, viaWork;
+    for (int width : {1, 7, 9, 17, 33, 50, 53, 70}) {
+        const int height = 6;
+        const Place places[] = {
+            {"middle", width * 3, height * 3, width, height},
+            {"row end", width * 3, height * 3, width * 2, height},
+            {"image end", width * 3, height * 3, width * 2, height * 2},
+            {"whole width", width, height * 2, 0, 0},
+        };
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(p.name) + ", width " + std::to_string(width));
+            const int stride = p.imageWidth * 4;
+            std::vector<std::uint8_t> a(std::size_t(stride) * p.imageHeight, 0xAB), b = a;
+            const std::size_t at = std::size_t(p.top) * stride + std::size_t(p.left) * 4;
+            ASSERT_TRUE(direct.ScaleYuv420(y, kWidth, u, v, kWidth / 2, kWidth, kHeight, a.data() + at,
+                                           stride, width, height, a.size() - at));
+            ASSERT_TRUE(viaWork.ScaleYuv420(y, kWidth, u, v, kWidth / 2, kWidth, kHeight, b.data() + at,
+                                            stride, width, height));
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
 TEST(YuvScaler, RefusesPicturesItCannotScale) {
     YuvScaler scaler;
     const auto picture = Flat(64, 48, 100, 128, 128);
