@@ -13,6 +13,8 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring dbus-daemon dbus-bin
   # qvdvrsdk and ubo-recorder (Debian's libavcodec links libx264, the recorder's H.264 encoder)
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # qvdvrsdk's checksums of backup files (libcrypto)
+  libssl-dev
   # kiln's burn back end and the disc checks
   libisoburn-dev libisofs-dev libburn-dev xorriso
   # tests and benchmarks (ffmpeg is the live benchmarks' yardstick; perf profiles them)

@@ -8,8 +8,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mem.h>
-#include <libavutil/sha.h>
 }
+
+#include <openssl/evp.h>
 
 namespace qvdvr {
 
@@ -81,6 +82,15 @@ bool AviWriter::writeHeader() {
     return true;
 }
 
+void AviWriter::LendPacket(std::span<const uint8_t> data) {
+    // Without a buffer of its own the packet is written from the caller's bytes as they are:
+    // av_write_frame copies only what it keeps, and the muxer keeps nothing back here, so a
+    // frame is neither allocated nor copied on its way to the file.
+    av_packet_unref(packet_);
+    packet_->data = const_cast<uint8_t*>(data.data());
+    packet_->size = static_cast<int>(data.size());
+}
+
 bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts) {
     if (!ctx_ || failed_ || !haveInfo_)
         return false;
@@ -96,12 +106,7 @@ bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts)
         pts = lastVideoPts_ + 1;
     lastVideoPts_ = pts;
     AVStream* v = ctx_->streams[0];
-    av_packet_unref(packet_);
-    if (av_new_packet(packet_, static_cast<int>(data.size())) < 0) {
-        failed_ = true;
-        return false;
-    }
-    std::memcpy(packet_->data, data.data(), data.size());
+    LendPacket(data);
     packet_->stream_index = 0;
     packet_->pts = packet_->dts = av_rescale_q(pts, AVRational{1, frameRate_}, v->time_base);
     packet_->duration = 1;
@@ -123,12 +128,7 @@ bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
         pts = lastAudioEnd_;
     lastAudioEnd_ = pts + static_cast<int64_t>(data.size());
     AVStream* a = ctx_->streams[1];
-    av_packet_unref(packet_);
-    if (av_new_packet(packet_, static_cast<int>(data.size())) < 0) {
-        failed_ = true;
-        return false;
-    }
-    std::memcpy(packet_->data, data.data(), data.size());
+    LendPacket(data);
     packet_->stream_index = 1;
     packet_->pts = packet_->dts = av_rescale_q(pts, AVRational{1, 8000}, a->time_base);
     packet_->duration = static_cast<int64_t>(data.size());
@@ -181,15 +181,11 @@ std::string hex(const uint8_t* d, size_t n) {
 } // namespace
 
 std::string sha256Hex(std::span<const uint8_t> data) {
-    AVSHA* sha = av_sha_alloc();
-    if (!sha)
+    uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr) != 1)
         return {};
-    uint8_t digest[32];
-    av_sha_init(sha, 256);
-    av_sha_update(sha, data.data(), data.size());
-    av_sha_final(sha, digest);
-    av_free(sha);
-    return hex(digest, sizeof digest);
+    return hex(digest, size);
 }
 
 std::string sha256Line(const std::string& path, bool& ok) {
@@ -197,27 +193,31 @@ std::string sha256Line(const std::string& path, bool& ok) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return {};
-    AVSHA* sha = av_sha_alloc();
-    if (!sha) {
+    // OpenSSL's digest uses the processor's SHA instructions where it has them: the checksum pass
+    // over a finished file runs on the connection's receiver, and libavutil's portable one took
+    // more of it than receiving and writing the whole backup.
+    EVP_MD_CTX* sha = EVP_MD_CTX_new();
+    if (!sha || EVP_DigestInit_ex(sha, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(sha);
         std::fclose(f);
         return {};
     }
-    av_sha_init(sha, 256);
-    std::vector<uint8_t> buf(1 << 16);
+    std::vector<uint8_t> buf(1 << 18);
+    bool hashed = true;
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
-        av_sha_update(sha, buf.data(), n);
+        hashed = hashed && EVP_DigestUpdate(sha, buf.data(), n) == 1;
     const bool readOk = !std::ferror(f);
     std::fclose(f);
-    uint8_t digest[32];
-    av_sha_final(sha, digest);
-    av_free(sha);
-    if (!readOk)
+    uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    hashed = hashed && EVP_DigestFinal_ex(sha, digest, &size) == 1;
+    EVP_MD_CTX_free(sha);
+    if (!readOk || !hashed)
         return {};
     const size_t slash = path.find_last_of('/');
     ok = true;
-    return hex(digest, sizeof digest) + "  " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
-           "\n";
+    return hex(digest, size) + "  " + (slash == std::string::npos ? path : path.substr(slash + 1)) + "\n";
 }
 
 bool writeSha256File(const std::string& path) {

@@ -40,6 +40,7 @@ public:
 
 private:
     bool writeHeader();
+    void LendPacket(std::span<const uint8_t> data);
     void release();
 
     std::string path_;

@@ -1,5 +1,6 @@
 // The kiln program end to end: the client's job file and start, two burns appended to one image,
-// the staging files deleted, and a second kiln ending at once while the first one is busy.
+// the staging files deleted, a second kiln waiting for a busy first one and then burning its own
+// job, and a kiln that cannot claim the instance saying so.
 #include "DiscJobFile.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ protected:
         program_ = fs::temp_directory_path() / ("kiln-program-" + std::to_string(::getpid()));
         fs::remove_all(program_);
         fs::create_directories(program_ / "Backup");
+        // The instance socket lies in the temporary folder: a private one keeps the test apart
+        // from any kiln the developer runs.
+        fs::create_directories(program_ / "tmp");
+        tmp_ = program_ / "tmp";
         fs::copy_file(KILN_BINARY, program_ / "kiln");
         image_ = program_ / "disc.iso";
         Settings(700);
@@ -68,11 +73,15 @@ protected:
                   kDiscJobOk);
         ASSERT_EQ(fs::file_size(program_ / "cdlist.dat"), 778u);
     }
-    pid_t Start() {
+    // stderr goes to `errors` when given.
+    pid_t Start(const fs::path& errors = {}) {
         pid_t pid = ::fork();
         if (pid == 0) {
             ::chdir(program_.c_str());
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("TMPDIR", tmp_.c_str(), 1);
+            if (!errors.empty() && !std::freopen(errors.c_str(), "w", stderr))
+                ::_exit(126);
             ::execl((program_ / "kiln").c_str(), "kiln", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -110,11 +119,29 @@ protected:
             Lines(Capture("xorriso -indev 'stdio:" + image_.string() + "' -toc 2>&1"), "ISO session").size());
     }
 
+    // Waits (hang guard only) until the file holds `text`.
+    static bool WaitForText(const fs::path& file, const std::string& text) {
+        for (int i = 0; i < 2400; ++i) {
+            std::ifstream in(file);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (ss.str().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    static bool Running(pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == 0;
+    }
+
     fs::path program_;
     fs::path image_;
+    fs::path tmp_;
 };
 
-TEST_F(KilnProgramTest, TwoBurnsAppendSessionsAndASecondKilnEndsAtOnce) {
+TEST_F(KilnProgramTest, TwoBurnsAppendSessionsAndASecondKilnWaitsForTheFirst) {
     Stage("a.avi", "first recording");
     Stage("notes.txt", "old notes");
     Stage("cam1/x.jpg", "picture");
@@ -150,13 +177,41 @@ TEST_F(KilnProgramTest, TwoBurnsAppendSessionsAndASecondKilnEndsAtOnce) {
     for (int i = 0; i < 2400 && !fs::exists(program_ / "burnlog.txt"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(program_ / "burnlog.txt"));
-    const pid_t second = Start();
-    EXPECT_EQ(Wait(second), 0);
-    EXPECT_EQ(::kill(first, 0), 0) << "the first kiln is still at work";
+    fs::remove(program_ / "burnlog.txt");
+    // The second start waits for the first in a window of its own, burning nothing meanwhile.
+    const fs::path errors = program_ / "second.err";
+    const pid_t second = Start(errors);
+    ASSERT_TRUE(WaitForText(errors, "waiting for the burner already running to end"));
+    EXPECT_TRUE(Running(second));
+    EXPECT_TRUE(Running(first)) << "the first kiln is still at work";
+    EXPECT_FALSE(fs::exists(program_ / "burnlog.txt")) << "the second kiln started its burn window";
+    // The first one goes (as if it crashed); the second one burns the job, now on a disc with room.
+    Settings(700);
     ::kill(first, SIGTERM);
     Wait(first);
-    EXPECT_TRUE(fs::exists(program_ / "Backup/d.avi"));
-    EXPECT_EQ(Sessions(), 2);
+    EXPECT_EQ(Wait(second), 0);
+    EXPECT_EQ(Sessions(), 3);
+    EXPECT_EQ(ImageFile("/Backup/d.avi"), "fourth");
+    EXPECT_FALSE(fs::exists(program_ / "Backup/d.avi"));
+}
+
+TEST_F(KilnProgramTest, AKilnThatCannotClaimTheInstanceSaysSoAndBurnsNothing) {
+    Stage("a.avi", "recording");
+    HandOver();
+    // A folder that is no socket and cannot be removed stands where kiln's socket goes.
+    fs::create_directories(
+        tmp_ / ("Application-Unique-Check-Is-Present-KilnBurn-" + std::to_string(::getuid())) / "x");
+    const fs::path errors = program_ / "kiln.err";
+    const pid_t kiln = Start(errors);
+    // The message box waits for the operator (offscreen, nobody answers it).
+    ASSERT_TRUE(WaitForText(errors, "cannot be opened"));
+    EXPECT_TRUE(Running(kiln));
+    ::kill(kiln, SIGTERM);
+    Wait(kiln);
+    EXPECT_FALSE(fs::exists(program_ / "burnlog.txt"));
+    EXPECT_FALSE(fs::exists(image_));
+    EXPECT_TRUE(fs::exists(program_ / "Backup/a.avi"));
+    EXPECT_EQ(fs::file_size(program_ / "cdlist.dat"), 778u);
 }
 
 } // namespace
