@@ -34,6 +34,7 @@ class CSplashThread;
 class CVideoAreaWidget;
 class SearchView;
 class BackupCommands;
+class CDialogLeftControl;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -99,6 +100,7 @@ public:
     CConnectionManager* Connections() const { return m_connections.get(); }
     SearchView* Search() const { return m_searchView; }
     BackupCommands* Backups() const { return m_backup; }
+    CDialogLeftControl* LeftControl() const { return m_leftControl; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -184,6 +186,7 @@ private:
     void ShowSearchView(bool shown);
     void CreateSearchView();
     void CreateBackupCommands();
+    void CreateLeftControl();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<CConnectionManager> m_connections;
     SearchView* m_searchView = nullptr; // a child of the client area
     BackupCommands* m_backup = nullptr; // a child of the window
+    CDialogLeftControl* m_leftControl = nullptr; // a child of the client area
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
 

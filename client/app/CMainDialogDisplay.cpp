@@ -5,6 +5,7 @@
 #include "app/MessagePosting.h"
 #include "display/CDirectXDisplay.h"
 #include "display/ChannelLabels.h"
+#include "ptzaudio/CDialogLeftControl.h"
 
 void CMainDialog::PostToDisplay(unsigned id, std::uintptr_t wParam, std::intptr_t lParam,
                                 std::unique_ptr<MessagePayload> payload) {
@@ -28,6 +29,10 @@ void CMainDialog::CreateDisplayThread() {
     }
     m_directXDisplay = display;
     m_state.yuvDisplay = display;
+    connect(display, &CDirectXDisplay::ptzControlsVisible, this, [this](bool visible) {
+        if (m_leftControl)
+            visible ? m_leftControl->ShowPtzControls() : m_leftControl->HidePtzControls();
+    });
     m_videoArea->SetDisplay(display);
     m_displayAvailable = true;
 }
