@@ -240,8 +240,8 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
-    SearchView* m_searchView = nullptr; // a child of the client area
-    BackupCommands* m_backup = nullptr; // a child of the window
+    SearchView* m_searchView = nullptr;          // a child of the client area
+    BackupCommands* m_backup = nullptr;          // a child of the window
     CDialogLeftControl* m_leftControl = nullptr; // a child of the client area
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};

@@ -86,7 +86,8 @@ PtzScene buildPtzScene(const LoopSpec& shape) {
 }
 
 bool isHome(const PtzPosition& p) {
-    return std::abs(p.pan) < 0.5 && std::abs(p.tilt) < 0.5 && std::abs(p.zoom) < 0.5 && std::abs(p.focus) < 0.5;
+    return std::abs(p.pan) < 0.5 && std::abs(p.tilt) < 0.5 && std::abs(p.zoom) < 0.5 &&
+           std::abs(p.focus) < 0.5;
 }
 
 void PtzRenderer::sample(const uint8_t* scenePlane, int sceneWidth, int sceneHeight, const uint8_t* tilePlane,
@@ -99,11 +100,13 @@ void PtzRenderer::sample(const uint8_t* scenePlane, int sceneWidth, int sceneHei
         const int sy = std::clamp(static_cast<int>(top + (y + 0.5) / magnify), 0, sceneHeight - 1);
         const bool tileRow = sy >= tileHeight && sy < 2 * tileHeight;
         const uint8_t* sceneRow = scenePlane + static_cast<size_t>(sy) * sceneWidth;
-        const uint8_t* tileRowPtr = tileRow ? tilePlane + static_cast<size_t>(sy - tileHeight) * tileWidth : nullptr;
+        const uint8_t* tileRowPtr =
+            tileRow ? tilePlane + static_cast<size_t>(sy - tileHeight) * tileWidth : nullptr;
         uint8_t* dst = out + static_cast<size_t>(y) * outStride;
         for (int x = 0; x < tileWidth; ++x) {
             const int sx = columns_[x];
-            dst[x] = tileRow && sx >= tileWidth && sx < 2 * tileWidth ? tileRowPtr[sx - tileWidth] : sceneRow[sx];
+            dst[x] =
+                tileRow && sx >= tileWidth && sx < 2 * tileWidth ? tileRowPtr[sx - tileWidth] : sceneRow[sx];
         }
     }
 }

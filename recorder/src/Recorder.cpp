@@ -4,10 +4,10 @@
 #include "ubo/protocol/Socket.h"
 #include "ubo/recorder/ControlChannel.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cmath>
 #include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -68,11 +68,11 @@ TEST(PtzHeadTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
 
 TEST(PtzHeadTest, ARecalledPresetIsReachedAndAnUnsetOneIsIgnored) {
     PtzHead head(t0);
-    head.command(2, 4, 0, t0);                    // pan right 250 a second
-    head.command(6, 4, 0, t0 + 2s);               // then zoom in
-    head.command(9, 17, 0, t0 + 3s);              // store 17 at pan 500, zoom 250
-    head.command(1, 9, 0, t0 + 3s);               // pan away to the left
-    head.command(10, 200, 0, t0 + 5s);            // preset 200 was never set: the head goes on
+    head.command(2, 4, 0, t0);         // pan right 250 a second
+    head.command(6, 4, 0, t0 + 2s);    // then zoom in
+    head.command(9, 17, 0, t0 + 3s);   // store 17 at pan 500, zoom 250
+    head.command(1, 9, 0, t0 + 3s);    // pan away to the left
+    head.command(10, 200, 0, t0 + 5s); // preset 200 was never set: the head goes on
     EXPECT_EQ(head.position(t0 + 5s).pan, -500);
     EXPECT_EQ(head.position(t0 + 6s).pan, -1000);
     head.command(10, 17, 0, t0 + 6s);
@@ -88,8 +88,9 @@ TEST(PtzHeadTest, SwingGoesBackAndForthBetweenTwoPresetsUntilTheNextCommand) {
     // Back to preset 2 at the swing's rate, a rest, then out to 5 and back again.
     const double legSeconds = PtzHead::kPanTiltLimit / PtzHead::kSwingRate;
     const auto at = [&](double s) {
-        return head.position(t0 + 2s + std::chrono::duration_cast<PtzHead::Clock::duration>(
-                                           std::chrono::duration<double>(s)))
+        return head
+            .position(t0 + 2s +
+                      std::chrono::duration_cast<PtzHead::Clock::duration>(std::chrono::duration<double>(s)))
             .pan;
     };
     EXPECT_EQ(at(legSeconds + 0.5), 0);
@@ -113,7 +114,8 @@ protected:
     std::vector<uint8_t> Picture(const PtzPosition& pos, int index = 3) {
         const int w = shape.width, h = shape.height;
         std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3 / 2);
-        renderer.render(scene, index, pos, out.data(), w, out.data() + w * h, out.data() + w * h * 5 / 4, w / 2);
+        renderer.render(scene, index, pos, out.data(), w, out.data() + w * h, out.data() + w * h * 5 / 4,
+                        w / 2);
         return out;
     }
     std::vector<uint8_t> Loop(int index = 3) {
@@ -142,7 +144,8 @@ TEST_F(PtzViewTest, AtHomeTheCameraSeesItsLoopPicture) {
 
 TEST_F(PtzViewTest, PanTiltAndZoomEachChangeThePicture) {
     const std::vector<uint8_t> home = Picture({});
-    for (const PtzPosition& pos : {PtzPosition{300, 0, 0, 0}, PtzPosition{0, -300, 0, 0}, PtzPosition{0, 0, 500, 0}}) {
+    for (const PtzPosition& pos :
+         {PtzPosition{300, 0, 0, 0}, PtzPosition{0, -300, 0, 0}, PtzPosition{0, 0, 500, 0}}) {
         EXPECT_FALSE(isHome(pos));
         const std::vector<uint8_t> moved = Picture(pos);
         size_t differ = 0;

@@ -54,8 +54,8 @@ private:
     Clock::time_point last_;
     PtzPosition pos_;
     Motion motion_ = Motion::None;
-    int axis_ = 0;     // Move: 0 pan, 1 tilt, 2 zoom, 3 focus
-    double rate_ = 0;  // Move: signed units a second
+    int axis_ = 0;    // Move: 0 pan, 1 tilt, 2 zoom, 3 focus
+    double rate_ = 0; // Move: signed units a second
     PtzPosition target_;
     PtzPosition swing_[2];
     int swingLeg_ = 0;

@@ -15,7 +15,7 @@ namespace ubo::recorder {
 // The still part of the scene, planar 4:2:0; the middle third is left for the loop picture.
 struct PtzScene {
     LoopSpec shape; // the camera's loop, drawn in the middle
-    int width = 0; // three times the camera's picture
+    int width = 0;  // three times the camera's picture
     int height = 0;
     std::vector<uint8_t> y, u, v;
 };
@@ -29,8 +29,8 @@ bool isHome(const PtzPosition& p);
 // frames; one renderer per stream.
 class PtzRenderer {
 public:
-    void render(const PtzScene& scene, int index, const PtzPosition& pos, uint8_t* y,
-                int yStride, uint8_t* u, uint8_t* v, int cStride);
+    void render(const PtzScene& scene, int index, const PtzPosition& pos, uint8_t* y, int yStride, uint8_t* u,
+                uint8_t* v, int cStride);
 
 private:
     void sample(const uint8_t* scenePlane, int sceneWidth, int sceneHeight, const uint8_t* tilePlane,
