@@ -7,6 +7,7 @@
 #include "ptzaudio/CPTZButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 
@@ -88,6 +89,8 @@ bool CDialogLeftControl::OnInitDialog() {
                 list->addItem(QString::number(n));
             list->setCurrentIndex(0);
             list->setMaxVisibleItems(16);
+            // The drop-down's list is a window of its own to a screen reader: it says whose it is.
+            list->view()->setAccessibleName(list->accessibleName());
         }
     }
     const auto onClick = [this](int id, auto action) {
