@@ -15,6 +15,7 @@
 #include "backup/SnapshotCommands.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CConnectionTabCtrl.h"
+#include "connection/CServer.h"
 #include "connection/CServerList.h"
 #include "connection/CServerListUi.h"
 #include "connection/ConnectionMenus.h"
@@ -27,6 +28,7 @@
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
 #include "logs/LogViewerCommands.h"
+#include "ptzaudio/CDialogLeftControl.h"
 #include "search/SearchView.h"
 
 #include <QAbstractButton>
@@ -309,6 +311,7 @@ bool CMainDialog::OnInitDialog() {
     CreateLogViewerCommands();
     CreateLocalFeatures();
     m_connectionTabs->setGeometry(m_leftPanelArea);
+    CreateLeftControl();
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
     ReportStartupProgress(20);
@@ -368,6 +371,17 @@ void CMainDialog::CreateBackupCommands() {
     hooks.setPendingReason = [this](const QString& reason) { m_connections->SetPendingReason(reason); };
     hooks.disconnectSlot = [this](int slot) { m_connections->DisconnectSlot(slot); };
     m_backup = new BackupCommands(m_state, this, std::move(hooks));
+}
+
+void CMainDialog::CreateLeftControl() {
+    LeftControlHooks hooks;
+    hooks.send = [this](const PtzCommand& c) {
+        if (CServer* server = m_connections ? m_connections->Server(c.recorderSlot) : nullptr)
+            server->RequestPtz(c.handle, c.camera, c.command, c.value, c.value2);
+    };
+    hooks.focusLiveButton = [this] { Control(IDC_LIVE_MODE)->setFocus(); };
+    m_leftControl = new CDialogLeftControl(m_state, m_connectionTabs, std::move(hooks), m_client);
+    m_leftControl->Place(m_leftPanelArea);
 }
 
 void CMainDialog::OnCommand(int id) {

@@ -38,6 +38,7 @@ class BackupCommands;
 class CRGBDisplayThread;
 class CGlobalSetupPage;
 class SnapshotCommands;
+class CDialogLeftControl;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -107,6 +108,7 @@ public:
     SearchView* Search() const { return m_searchView; }
     BackupCommands* Backups() const { return m_backup; }
     LogViewerCommands* LogViewer() const { return m_logViewer; }
+    CDialogLeftControl* LeftControl() const { return m_leftControl; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -195,6 +197,7 @@ private:
     // The log viewer's command and messages (CMainDialogLogs.cpp).
     void CreateLogViewerCommands();
     void InstallLogMessages();
+    void CreateLeftControl();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -256,8 +259,9 @@ private:
     std::unique_ptr<CServerListUi> m_serverListUi;
     std::unique_ptr<CServerList> m_serverList;
     std::unique_ptr<CConnectionManager> m_connections;
-    SearchView* m_searchView = nullptr; // a child of the client area
-    BackupCommands* m_backup = nullptr; // a child of the window
+    SearchView* m_searchView = nullptr;          // a child of the client area
+    BackupCommands* m_backup = nullptr;          // a child of the window
+    CDialogLeftControl* m_leftControl = nullptr; // a child of the client area
     CConnectionTabCtrl* m_connectionTabs = nullptr;
     LocalSettings m_localSettings{};
     // The log viewer's command and its one viewer; a child of the window.

@@ -7,6 +7,7 @@
 #include "display/CDirectXDisplay.h"
 #include "display/CRGBDisplayThread.h"
 #include "display/ChannelLabels.h"
+#include "ptzaudio/CDialogLeftControl.h"
 
 namespace {
 // The client area starts below the menu bar.
@@ -64,6 +65,10 @@ void CMainDialog::CreateDisplayThread() {
             [this](bool allowed) { SetControlEnabled(IDC_PRINT_SCREEN, allowed); });
     m_directXDisplay = display;
     m_state.yuvDisplay = display;
+    connect(display, &CDirectXDisplay::ptzControlsVisible, this, [this](bool visible) {
+        if (m_leftControl)
+            visible ? m_leftControl->ShowPtzControls() : m_leftControl->HidePtzControls();
+    });
     m_videoArea->SetDisplay(display);
     m_displayAvailable = true;
 }

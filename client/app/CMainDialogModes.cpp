@@ -24,6 +24,7 @@
 #include "display/CDirectXDisplay.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
+#include "ptzaudio/CDialogLeftControl.h"
 #include "search/CCalendar.h"
 #include "search/CTimeSearchDlg.h"
 #include "search/SearchView.h"
@@ -184,6 +185,8 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
         counter = 0;
     ShowSearchView(false);
     ShowSettingsPage(false);
+    if (m_leftControl)
+        m_leftControl->HidePtzGroupForModeChange();
     if (previous == ViewMode::FullScreen && mode != ViewMode::FullScreen)
         RestoreWindowLayout();
 }
@@ -191,7 +194,7 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
 void CMainDialog::ShowSearchView(bool shown) {
     m_searchView->Show(shown);
     // In Search the calendar takes the panel's top; the recorders' tree stays usable below it.
-    QRect panel = m_leftPanelArea;
+    QRect panel = m_leftControl ? m_leftControl->ExpandedTabs() : m_leftPanelArea;
     if (shown)
         panel.setTop(m_searchView->Calendar()->geometry().bottom() + 4);
     if (m_connectionTabs)
@@ -235,6 +238,8 @@ void CMainDialog::ApplyLive(ViewMode previous) {
     m_statusBar->show();
     m_statusBar->SetPaneText(1, ClientStrings::Load(IDS_LIVE_BACKUP_START_HINT));
     RebuildMenu(true);
+    if (m_leftControl)
+        m_leftControl->RestorePtzGroupInLive();
     if (previous != ViewMode::FullScreen)
         EnableToolsGroup();
 }

@@ -9,6 +9,14 @@ void UnmarkSlot(SharedState& s, int slot, ITreeMarker& marker) {
         marker.MarkTreeItem(node->treeItem, false);
 }
 
+// A camera taken out of the video area is no longer the PTZ target: the buttons would steer a
+// camera the operator no longer sees. Compared, never read through: on the display thread the node
+// may be going away with its recorder.
+void ForgetPtzTarget(SharedState& s, int slot) {
+    if (CameraNode* node = s.cameraNodes[slot].load())
+        s.ptzCamera.compare_exchange_strong(node, nullptr);
+}
+
 // Hit tests receive screen points; the RGB display keeps its rectangles in client coordinates
 // (below the 20-pixel menu bar) except over the whole screen.
 WinPoint ToDivisionCoordinates(const SharedState& s, WinPoint screen) {
@@ -191,6 +199,7 @@ void ClearDivision(SharedState& s, int division, ITreeMarker& marker) {
     if (slot < 0 || slot >= kChannelSlots)
         return;
     UnmarkSlot(s, slot, marker);
+    ForgetPtzTarget(s, slot);
     s.channels[slot].active = 0;
     s.channels[slot].division = -1;
     d.assigned = 0;
@@ -201,6 +210,7 @@ void ClearSlot(SharedState& s, int slot, ITreeMarker& marker) {
     if (slot < 0 || slot >= kChannelSlots)
         return;
     UnmarkSlot(s, slot, marker);
+    ForgetPtzTarget(s, slot);
     ChannelRecord& channel = s.channels[slot];
     channel.active = 0;
     const int shownIn = channel.division.load();

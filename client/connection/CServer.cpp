@@ -144,6 +144,14 @@ void CServer::RequestClock(QObject* context, ClockReply reply) {
     });
 }
 
+void CServer::RequestPtz(int handle, int camera, int command, int value, int value2) {
+    PostCall(Receiver(), [this, handle, camera, command, value, value2] {
+        if (handle >= 0 && handle == m_handle.load())
+            dvrControlPTZ(handle, static_cast<std::uint16_t>(camera), command,
+                          static_cast<std::uint8_t>(value), value2);
+    });
+}
+
 void CServer::PostToMain(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
     PostToWindow(m_state.mainWindow, id, wParam, lParam);
 }

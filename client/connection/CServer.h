@@ -69,6 +69,11 @@ public:
     // Stops the query with this number, if it still runs; its `done` is not called.
     void CancelLogQuery(unsigned query);
 
+    // A PTZ command for one camera, in order with the ones posted before it. It goes to the
+    // recorder only while `handle` is still this thread's connection: a command aimed at a closed
+    // connection never reaches a later one. The result is not looked at: a failed move shows nothing.
+    void RequestPtz(int handle, int camera, int command, int value, int value2);
+
     int Handle() const { return m_handle.load(); }
     int Slot() const { return m_slot; }
     int ModelCode() const { return m_modelCode.load(); }

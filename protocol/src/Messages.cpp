@@ -87,6 +87,7 @@ uint32_t maxPayloadFor(uint16_t type) {
     case MsgType::StopStream:
     case MsgType::GetLog:
     case MsgType::SearchBackup:
+    case MsgType::ControlPtz:
     case MsgType::BackupCameraEnd:
     case MsgType::StreamEnd:
     case MsgType::Notify:
@@ -171,6 +172,16 @@ void encode(std::vector<uint8_t>& out, const BackupCameraEnd& m) {
         w.u32(m.streamId);
         w.u8(m.camera);
         w.u8(m.hadData);
+    });
+}
+
+void encode(std::vector<uint8_t>& out, const ControlPtz& m) {
+    frame(out, MsgType::ControlPtz, [&](ByteWriter& w) {
+        w.u32(m.requestId);
+        w.u16(m.camera);
+        w.u8(m.command);
+        w.u8(m.value);
+        w.u8(m.value2);
     });
 }
 
@@ -353,6 +364,18 @@ bool decode(std::span<const uint8_t> p, GetLog& m) {
     m.kindMask = r.u32();
     m.maxEntries = r.u16();
     return r.done() && m.maxEntries >= 1 && m.maxEntries <= kMaxLogEntries;
+}
+
+bool decode(std::span<const uint8_t> p, ControlPtz& m) {
+    ByteReader r(p);
+    m.requestId = r.u32();
+    m.camera = r.u16();
+    m.command = r.u8();
+    m.value = r.u8();
+    m.value2 = r.u8();
+    // The camera is checked against the recorder's own count by the recorder; a speed above the
+    // top one would only be a wrong number, not a wrong message, and is checked there too.
+    return r.done() && m.camera < kMaxCameras && m.command <= kPtzLastCommand;
 }
 
 bool decode(std::span<const uint8_t> p, Reply& m) {

@@ -4,6 +4,7 @@
 #include "ubo/protocol/Socket.h"
 #include "ubo/recorder/ControlChannel.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -49,7 +50,7 @@ constexpr CloseReason kCloseReasons[] = {
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
-    "backup-session on|off; backup-fail; backup-break; restart; clients";
+    "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N";
 
 } // namespace
 
@@ -106,6 +107,22 @@ bool Recorder::start(std::string& error) {
             error = "camera " + std::to_string(c + 1) + ": " + errors[c];
             return false;
         }
+
+    st_.ptz.clear();
+    st_.ptzScenes.assign(cams, {});
+    for (int c = 0; c < cams; ++c) {
+        st_.ptz.push_back(st_.cfg.cameras[c].ptz ? std::make_unique<PtzHead>() : nullptr);
+        if (st_.ptz[c]) {
+            // The loop's own shape, so that the head at home sees exactly the loop's picture.
+            LoopSpec shape;
+            shape.camera = c;
+            shape.title = st_.cfg.cameras[c].title;
+            st_.cfg.frameSize(c, shape.width, shape.height);
+            shape.frames = st_.cfg.loopFrames;
+            shape.codec = st_.cfg.codecOf(c);
+            st_.ptzScenes[c] = buildPtzScene(shape);
+        }
+    }
 
     if (!listen(error))
         return false;
@@ -297,6 +314,16 @@ std::string Recorder::control(const std::string& line) {
         if (::write(wake_, &one, sizeof one) < 0) {
         }
         return "ok";
+    }
+    if (cmd == "ptz") {
+        int n;
+        if (!camera(n))
+            return "error: ptz N";
+        if (!st_.ptz[n - 1])
+            return "error: camera " + std::to_string(n) + " has no PTZ line";
+        const PtzPosition p = st_.ptz[n - 1]->position();
+        return "ok " + std::to_string(std::lround(p.pan)) + " " + std::to_string(std::lround(p.tilt)) + " " +
+               std::to_string(std::lround(p.zoom)) + " " + std::to_string(std::lround(p.focus));
     }
     if (cmd == "clients") {
         std::lock_guard lock(st_.mutex);

@@ -141,6 +141,10 @@ bool applySetting(const std::string& key, const std::string& value, RecorderConf
             if (value != "0" && value != "1")
                 return bad("0 or 1");
             c.covert = value == "1";
+        } else if (field == "ptz") {
+            if (value != "0" && value != "1")
+                return bad("0 or 1");
+            c.ptz = value == "1";
         } else if (field == "resolution") {
             if (!parseSize(value, c.width, c.height))
                 return bad("WIDTHxHEIGHT");
@@ -177,6 +181,7 @@ const char* codecName(proto::Codec codec) {
 RecorderConfig::RecorderConfig() {
     for (int i = 0; i < 16; ++i)
         cameras[i].title = "Camera " + std::to_string(i + 1);
+    cameras[0].ptz = cameras[1].ptz = true;
 }
 
 int RecorderConfig::cameraCount() const {
@@ -363,6 +368,8 @@ Every setting can stand in the configuration file as "key = value" or on the com
 Per camera N (1-16), likewise in the file or as --camera.N.KEY VALUE:
   camera.N.title = TEXT   camera N's title (at most 12 characters)
   camera.N.covert = 0|1   covert camera
+  camera.N.ptz = 0|1      a pan/tilt/zoom head on the camera's PTZ line (default: 1 for
+                          cameras 1 and 2, 0 for the others)
   camera.N.resolution = WxH
   camera.N.codec = mpeg4|h264
                           camera N's codec, whatever codec says

@@ -333,6 +333,12 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         proto::encodeReply(out_, r.requestId, lr);
         return flush();
     }
+    case MsgType::ControlPtz: {
+        proto::ControlPtz r;
+        if (!proto::decode(payload, r))
+            return malformed();
+        return controlPtz(r);
+    }
     case MsgType::Refused:
         return true;
     case MsgType::ServerHello:
@@ -350,6 +356,57 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
     // A type of a newer client: refuse it and carry on.
     proto::encode(out_, proto::Refused{type, DVR_ERR_NOT_SUPPORTED});
     return flush();
+}
+
+bool Session::controlPtz(const proto::ControlPtz& r) {
+    const bool moves = r.command >= 1 && r.command <= 8;
+    uint32_t result = 0;
+    if (r.camera >= st_.cfg.cameraCount() || (moves && r.value > proto::kPtzMaxSpeed) ||
+        (r.command != 11 && r.value2 != 0))
+        result = DVR_ERR_INVALID_ARG;
+    else if (PtzHead* head = st_.ptz[r.camera].get())
+        head->command(r.command, r.value, r.value2);
+    // A camera without a PTZ line has nothing to turn; the recorder takes the command all the same.
+    proto::encodeReply(out_, r.requestId, result);
+    return flush();
+}
+
+bool Session::ptzPicture(int camera, int index, bool& key) {
+    PtzHead* head = static_cast<size_t>(camera) < st_.ptz.size() ? st_.ptz[camera].get() : nullptr;
+    if (!head)
+        return false;
+    const PtzPosition pos = head->position();
+    std::unique_ptr<PtzStream>& ps = ptzStreams_[camera];
+    if (!ps)
+        ps = std::make_unique<PtzStream>();
+    // Back home, the loop takes over again only at its key frame, which needs no picture before it.
+    if (isHome(pos) && (!ps->live || index == 0)) {
+        if (ps->live) {
+            ps->live = false;
+            ps->encoder.close();
+        }
+        return false;
+    }
+    if (ps->failed)
+        return false;
+    const PtzScene& scene = st_.ptzScenes[camera];
+    if (!ps->live) {
+        std::string error;
+        if (!ps->encoder.open(scene.shape, error)) {
+            std::fprintf(stderr, "ubo-recorder: camera %d cannot show its PTZ moves: %s\n", camera + 1,
+                         error.c_str());
+            ps->failed = true;
+            return false;
+        }
+        ps->live = true;
+    }
+    uint8_t* y = ps->encoder.plane(0);
+    uint8_t* u = ps->encoder.plane(1);
+    uint8_t* v = ps->encoder.plane(2);
+    if (!y || !u || !v)
+        return false;
+    ps->renderer.render(scene, index, pos, y, ps->encoder.stride(0), u, v, ps->encoder.stride(1));
+    return ps->encoder.encode(ptzFrame_, key);
 }
 
 void Session::startStream(bool search, uint16_t mask, int audioCamera) {
@@ -370,6 +427,12 @@ void Session::startStream(bool search, uint16_t mask, int audioCamera) {
         std::chrono::duration<double>(1.0 / (static_cast<double>(std::max(1, perCamera)) * s.camCount)));
     s.due = Clock::now();
     s.audioCamera = audioCamera;
+    // Every camera of a new stream starts with a key frame, a moved PTZ camera's from a new encoder.
+    for (auto& ps : ptzStreams_)
+        if (ps) {
+            ps->live = false;
+            ps->encoder.close();
+        }
     audio_.clear();
     s.audioDue = Clock::now();
     if (search) {
@@ -515,6 +578,9 @@ bool Session::sendFrame(int camera, int64_t wall) {
     const int idx = s.loopIndex[camera];
     s.loopIndex[camera] = (idx + 1) % static_cast<int>(loop.frames.size());
     std::span<const uint8_t> data = loop.frames[idx];
+    bool key = idx == 0;
+    if (!s.search && ptzPicture(camera, idx, key))
+        data = ptzFrame_;
     int left = st_.corruptFrames.load();
     while (left > 0 && !st_.corruptFrames.compare_exchange_weak(left, left - 1)) {
     }
@@ -526,7 +592,7 @@ bool Session::sendFrame(int camera, int64_t wall) {
     proto::VideoFrame f;
     f.streamId = s.id;
     f.camera = static_cast<uint8_t>(camera);
-    f.flags = idx == 0 ? 1 : 0;
+    f.flags = key ? 1 : 0;
     f.time = st_.wireTime(wall);
     f.sequence = s.sequence[camera]++;
     f.data = data;

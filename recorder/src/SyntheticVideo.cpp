@@ -59,8 +59,10 @@ const uint8_t* glyphRows(char c) {
     return nullptr; // blank
 }
 
-void drawText(uint8_t* y, int stride, int w, int h, int x0, int y0, int scale, const std::string& text,
-              uint8_t value) {
+} // namespace
+
+void drawLabel(uint8_t* y, int stride, int w, int h, int x0, int y0, int scale, const std::string& text,
+               uint8_t value) {
     int x = x0;
     for (char c : text) {
         if (const uint8_t* rows = glyphRows(c)) {
@@ -79,6 +81,8 @@ void drawText(uint8_t* y, int stride, int w, int h, int x0, int y0, int scale, c
         x += 6 * scale;
     }
 }
+
+namespace {
 
 uint32_t fnv1a(const uint8_t* p, size_t n, uint32_t h = 2166136261u) {
     for (size_t i = 0; i < n; ++i)
@@ -312,8 +316,60 @@ void renderFrame(const LoopSpec& shape, int index, uint8_t* y, int yStride, uint
             y[r * yStride + c] = 235;
     // Camera number, large, and the title beneath it.
     const int scale = std::max(2, h / 48);
-    drawText(y, yStride, w, h, 8, 8, scale * 2, std::to_string(cam + 1), 16);
-    drawText(y, yStride, w, h, 8, 8 + scale * 16, scale, shape.title, 16);
+    drawLabel(y, yStride, w, h, 8, 8, scale * 2, std::to_string(cam + 1), 16);
+    drawLabel(y, yStride, w, h, 8, 8 + scale * 16, scale, shape.title, 16);
+}
+
+LiveEncoder::~LiveEncoder() {
+    close();
+}
+
+bool LiveEncoder::open(const LoopSpec& shape, std::string& error) {
+    close();
+    ctx_ = openEncoder(shape, error);
+    frame_ = av_frame_alloc();
+    pkt_ = av_packet_alloc();
+    if (ctx_ && frame_ && pkt_) {
+        frame_->format = AV_PIX_FMT_YUV420P;
+        frame_->width = shape.width;
+        frame_->height = shape.height;
+        if (av_frame_get_buffer(frame_, 0) == 0)
+            return true;
+        error = "out of memory";
+    }
+    close();
+    return false;
+}
+
+void LiveEncoder::close() {
+    av_packet_free(&pkt_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&ctx_);
+    pts_ = 0;
+}
+
+uint8_t* LiveEncoder::plane(int i) {
+    // The encoder may still hold the last picture; drawing goes into a buffer of its own then.
+    if (av_frame_make_writable(frame_) != 0)
+        return nullptr;
+    return frame_->data[i];
+}
+
+int LiveEncoder::stride(int i) const {
+    return frame_->linesize[i];
+}
+
+bool LiveEncoder::encode(std::vector<uint8_t>& out, bool& key) {
+    if (!ctx_)
+        return false;
+    frame_->pts = pts_++;
+    frame_->pict_type = AV_PICTURE_TYPE_NONE;
+    if (avcodec_send_frame(ctx_, frame_) != 0 || avcodec_receive_packet(ctx_, pkt_) != 0)
+        return false;
+    out.assign(pkt_->data, pkt_->data + pkt_->size);
+    key = (pkt_->flags & AV_PKT_FLAG_KEY) != 0;
+    av_packet_unref(pkt_);
+    return true;
 }
 
 bool loadOrEncodeLoop(const LoopSpec& shape, const std::string& cacheDir, EncodedLoop& out,

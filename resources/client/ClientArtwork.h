@@ -25,6 +25,16 @@ enum ClientStripBitmap {
     IDB_STRIP_REFRESH = 365,
     IDB_STRIP_MONTH_NEXT = 438,
     IDB_STRIP_MONTH_PREVIOUS = 441,
+    // The PTZ group's hold-to-move buttons.
+    IDB_STRIP_PTZ_UP = 277,
+    IDB_STRIP_PTZ_DOWN = 293,
+    IDB_STRIP_PTZ_LEFT = 305,
+    IDB_STRIP_PTZ_RIGHT = 284,
+    IDB_STRIP_PTZ_STOP = 289,
+    IDB_STRIP_ZOOM_OUT = 316,
+    IDB_STRIP_ZOOM_IN = 311,
+    IDB_STRIP_FOCUS_OUT = 320,
+    IDB_STRIP_FOCUS_IN = 324,
 };
 
 enum ClientShellBitmap {

@@ -43,6 +43,15 @@ constexpr Strip kStrips[] = {
     {IDB_STRIP_REFRESH, "refresh", 32, 32, Face::Dark, "#8fd0ff"},
     {IDB_STRIP_MONTH_NEXT, "month_next", 20, 18, Face::Light, "#000000"},
     {IDB_STRIP_MONTH_PREVIOUS, "month_previous", 20, 18, Face::Light, "#000000"},
+    {IDB_STRIP_PTZ_UP, "ptz_up", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_PTZ_DOWN, "ptz_down", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_PTZ_LEFT, "ptz_left", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_PTZ_RIGHT, "ptz_right", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_PTZ_STOP, "ptz_stop", 27, 24, Face::Light, "#c03020"},
+    {IDB_STRIP_ZOOM_OUT, "zoom_out", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_ZOOM_IN, "zoom_in", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_FOCUS_OUT, "focus_out", 27, 24, Face::Light, "#000000"},
+    {IDB_STRIP_FOCUS_IN, "focus_in", 27, 24, Face::Light, "#000000"},
 };
 
 // The states in strip order.

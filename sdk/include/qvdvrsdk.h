@@ -230,6 +230,26 @@ int dvrStopLiveBackup(int handle);
 int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries);
 int dvrStopSearchBackup(int handle);
 
+/* Pan/tilt/zoom. command is one of DVR_PTZ_*; value is the speed (0 to 9) of the moves, the preset
+ * (0 to 255) of store and recall and the first preset of a swing; value2 is the second preset of a
+ * swing and 0 otherwise. The recorder answers at once; a move goes on until the next command. A camera
+ * without a PTZ line takes the command and ignores it. DVR_ERR_INVALID_ARG for a command, speed or
+ * camera out of range. */
+#define DVR_PTZ_STOP 0
+#define DVR_PTZ_PAN_LEFT 1
+#define DVR_PTZ_PAN_RIGHT 2
+#define DVR_PTZ_TILT_UP 3
+#define DVR_PTZ_TILT_DOWN 4
+#define DVR_PTZ_ZOOM_OUT 5
+#define DVR_PTZ_ZOOM_IN 6
+#define DVR_PTZ_FOCUS_OUT 7
+#define DVR_PTZ_FOCUS_IN 8
+#define DVR_PTZ_PRESET_STORE 9
+#define DVR_PTZ_PRESET_RECALL 10
+#define DVR_PTZ_SWING 11
+#define DVR_PTZ_MAX_SPEED 9
+int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2);
+
 /* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
 typedef struct DvrStats {
     uint64_t framesDelivered; /* taken with dvrGetFrame */

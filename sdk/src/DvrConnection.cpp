@@ -445,6 +445,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::StopStream:
     case MsgType::GetLog:
     case MsgType::SearchBackup:
+    case MsgType::ControlPtz:
         return false; // never sent by a recorder after login
     }
     // A message of a newer recorder: refuse it and go on.
@@ -869,6 +870,25 @@ int DvrConnection::stopSearchBackup() {
 
 uint32_t logBufferMagic() {
     return kLogBufferMagic;
+}
+
+int DvrConnection::controlPtz(uint16_t camera, int command, uint8_t value, int value2) {
+    const bool moves = command >= DVR_PTZ_PAN_LEFT && command <= DVR_PTZ_FOCUS_IN;
+    if (camera >= cameras_ || command < DVR_PTZ_STOP || command > DVR_PTZ_SWING ||
+        (moves && value > DVR_PTZ_MAX_SPEED) || value2 < 0 || value2 > 255 ||
+        (command != DVR_PTZ_SWING && value2 != 0))
+        return DVR_ERR_INVALID_ARG;
+    // A steering button's press and release travel as two requests; the operator's hand waits on
+    // neither for long.
+    constexpr int kPtzTimeoutMs = 3000;
+    std::vector<uint8_t> body;
+    return request(
+        MsgType::ControlPtz, false,
+        [&](auto& m, uint32_t id) {
+            proto::encode(m, proto::ControlPtz{id, camera, static_cast<uint8_t>(command), value,
+                                               static_cast<uint8_t>(value2)});
+        },
+        body, kPtzTimeoutMs);
 }
 
 } // namespace qvdvr

@@ -60,6 +60,7 @@ public:
     int stopLiveBackup();
     int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
     int stopSearchBackup();
+    int controlPtz(uint16_t camera, int command, uint8_t value, int value2);
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 

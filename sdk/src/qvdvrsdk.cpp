@@ -330,6 +330,13 @@ int dvrStopSearchBackup(int handle) {
     return finish(c, c->stopSearchBackup());
 }
 
+int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->controlPtz(camera, command, value, value2));
+}
+
 int dvrGetStats(int handle, DvrStats* stats) {
     auto c = find(handle);
     if (!c || !stats)

@@ -272,6 +272,26 @@ TEST_F(DivisionModelTest, DoubleClickZoomsInAndBackInANineDivisionLayout) {
     EXPECT_EQ(state.liveDivisionCount.load(), 9);
 }
 
+TEST_F(DivisionModelTest, ClearingTheZoomedCameraOrAnotherOneLeavesOnlyTheShownTargetSteerable) {
+    Connect(0, 16);
+    PlaceRecorder(state, Centre(0), *entries.back(), marker);
+    ApplyDivisionCount(state, 4, kArea, kArea);
+    ASSERT_EQ(ZoomCountForDoubleClick(state, Centre(2)), 1);
+    ASSERT_EQ(state.ptzCamera.load(), &Node(2));
+    // Another camera going leaves the target as it is; the target's own going clears it, by its
+    // division or by its slot.
+    ClearSlot(state, 5, marker);
+    ClearDivision(state, 1, marker);
+    EXPECT_EQ(state.ptzCamera.load(), &Node(2));
+    ClearDivision(state, 2, marker);
+    EXPECT_EQ(state.ptzCamera.load(), nullptr);
+
+    ASSERT_EQ(ZoomCountForDoubleClick(state, Centre(3)), 1);
+    ASSERT_EQ(state.ptzCamera.load(), &Node(3));
+    ClearSlot(state, 3, marker);
+    EXPECT_EQ(state.ptzCamera.load(), nullptr);
+}
+
 TEST_F(DivisionModelTest, DoubleClickOnAnEmptyDivisionDoesNothing) {
     EXPECT_EQ(ZoomCountForDoubleClick(state, Centre(3)), 0);
     EXPECT_EQ(state.liveZoomedDivision.load(), -1);

@@ -103,6 +103,12 @@ std::vector<Case> allCases() {
         },
         decoder<SearchBackup>());
     add(
+        "ptz swing",
+        [](auto& o) {
+            encode(o, ControlPtz{5, 15, 11, 2, 255});
+        },
+        decoder<ControlPtz>());
+    add(
         "backup camera end",
         [](auto& o) {
             encode(o, BackupCameraEnd{4, 15, 1});
@@ -299,6 +305,16 @@ TEST(Messages, OutOfRangeFieldsAreRejected) {
              encode(o, GetLog{1, {}, {}, 0x3F, 0});
          },
          decoder<GetLog>()},
+        {"ptz camera 16",
+         [](auto& o) {
+             encode(o, ControlPtz{1, 16, 0, 0, 0});
+         },
+         decoder<ControlPtz>()},
+        {"ptz command 12",
+         [](auto& o) {
+             encode(o, ControlPtz{1, 0, 12, 0, 0});
+         },
+         decoder<ControlPtz>()},
         {"camera 16",
          [](auto& o) {
              encode(o, StreamInfo{1, 16, Codec::Mpeg4, 352, 288, {}});

@@ -50,6 +50,7 @@ enum class MsgType : uint16_t {
     StopStream = 0x0105,
     GetLog = 0x0106,
     SearchBackup = 0x0107, // answered by a Reply with a StreamReply; the stream carries the backup
+    ControlPtz = 0x0108,   // answered by a Reply without a body
     Reply = 0x0200,
     StreamInfo = 0x0300, // recorder -> client, before a camera's first frame of a stream
     VideoFrame = 0x0301,
@@ -117,6 +118,18 @@ struct GetLog {
     WireTime from, to;
     uint32_t kindMask = 0;
     uint16_t maxEntries = kMaxLogEntries;
+};
+
+// A pan/tilt/zoom command for one camera. value is a speed (0-9) for the moves, a preset (0-255)
+// for store, recall and the first of a swing; value2 is a swing's second preset, else 0.
+constexpr uint8_t kPtzLastCommand = 11;
+constexpr uint8_t kPtzMaxSpeed = 9;
+struct ControlPtz {
+    uint32_t requestId = 0;
+    uint16_t camera = 0;
+    uint8_t command = 0;
+    uint8_t value = 0;
+    uint8_t value2 = 0;
 };
 
 // The recorded ranges of the cameras of mask, sent without pacing. Ranges are inclusive and
@@ -216,6 +229,7 @@ void encode(std::vector<uint8_t>& out, const PlaySearch& m);
 void encode(std::vector<uint8_t>& out, const GetLog& m);
 void encode(std::vector<uint8_t>& out, const SearchBackup& m);
 void encode(std::vector<uint8_t>& out, const BackupCameraEnd& m);
+void encode(std::vector<uint8_t>& out, const ControlPtz& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, uint32_t result);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const ClockReply& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const CameraInfoReply& m);
@@ -239,6 +253,7 @@ bool decode(std::span<const uint8_t> p, PlaySearch& m);
 bool decode(std::span<const uint8_t> p, GetLog& m);
 bool decode(std::span<const uint8_t> p, SearchBackup& m);
 bool decode(std::span<const uint8_t> p, BackupCameraEnd& m);
+bool decode(std::span<const uint8_t> p, ControlPtz& m);
 bool decode(std::span<const uint8_t> p, Reply& m);
 bool decode(std::span<const uint8_t> body, ClockReply& m);
 bool decode(std::span<const uint8_t> body, CameraInfoReply& m);

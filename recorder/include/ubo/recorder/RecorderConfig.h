@@ -24,6 +24,7 @@ struct CameraConfig {
     int width = 0; // 0: the standard's smallest size
     int height = 0;
     std::optional<proto::Codec> codec; // unset: the recorder's
+    bool ptz = false;                  // a pan/tilt/zoom head on a PTZ line (cameras 1 and 2 by default)
 };
 
 struct RecorderConfig {

@@ -8,6 +8,8 @@
 
 #include "ubo/protocol/Messages.h"
 #include "ubo/recorder/History.h"
+#include "ubo/recorder/PtzHead.h"
+#include "ubo/recorder/PtzView.h"
 #include "ubo/recorder/RecorderConfig.h"
 #include "ubo/recorder/SyntheticVideo.h"
 
@@ -22,6 +24,10 @@ struct RecorderState {
     RecorderConfig cfg;
     std::vector<EncodedLoop> loops; // per camera
     std::unique_ptr<History> history;
+    // Per camera: its PTZ head and the scene around its picture, or null / empty without a PTZ line.
+    // The heads guard themselves; the scenes are read-only.
+    std::vector<std::unique_ptr<PtzHead>> ptz;
+    std::vector<PtzScene> ptzScenes;
 
     mutable std::mutex mutex;
     int zoneA = 0; // guarded by mutex

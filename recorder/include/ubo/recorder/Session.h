@@ -4,11 +4,14 @@
 // wakes the thread through an eventfd.
 
 #include "ubo/protocol/Messages.h"
+#include "ubo/recorder/PtzView.h"
 #include "ubo/recorder/RecorderState.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -72,6 +75,10 @@ private:
     bool pump();
     bool pumpBackup();
     bool sendFrame(int camera, int64_t wall);
+    // Draws and encodes a moved PTZ camera's live picture into ptzFrame_; false when the loop's
+    // frame goes instead (no head, at home and back at the loop's key frame, or no encoder).
+    bool ptzPicture(int camera, int index, bool& key);
+    bool controlPtz(const proto::ControlPtz& r);
     bool sendAudio();
     bool sendBackupAudio(int camera, int64_t wall);
     bool flush();
@@ -95,6 +102,15 @@ private:
     bool loggedIn_ = false;
     std::string user_;
     Stream stream_;
+    // A PTZ camera's picture once its head has left home, per camera of the live stream.
+    struct PtzStream {
+        bool live = false;
+        bool failed = false; // the encoder could not be opened: the loop goes on
+        LiveEncoder encoder;
+        PtzRenderer renderer;
+    };
+    std::array<std::unique_ptr<PtzStream>, proto::kMaxCameras> ptzStreams_;
+    std::vector<uint8_t> ptzFrame_;
 };
 
 } // namespace ubo::recorder
