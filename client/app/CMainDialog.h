@@ -198,6 +198,8 @@ private:
     void CreateLogViewerCommands();
     void InstallLogMessages();
     void CreateLeftControl();
+    // Either display says when one live division fills the area: the PTZ group follows.
+    void ShowPtzGroup(bool visible);
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);

@@ -31,6 +31,11 @@ WinRect ToClient(const SharedState& s, const WinRect& screen) {
 }
 } // namespace
 
+void CMainDialog::ShowPtzGroup(bool visible) {
+    if (m_leftControl)
+        visible ? m_leftControl->ShowPtzControls() : m_leftControl->HidePtzControls();
+}
+
 void CMainDialog::CreateDisplayThread() {
     if (m_state.Display() != DisplayMode::DirectDraw) {
         if (m_directXDisplay)
@@ -46,6 +51,8 @@ void CMainDialog::CreateDisplayThread() {
         }
         connect(rgb, &CVideoDisplay::snapshotAllowed, this,
                 [this](bool allowed) { SetControlEnabled(IDC_PRINT_SCREEN, allowed); });
+        connect(rgb, &CRGBDisplayThread::ptzControlsVisible, this,
+                [this](bool visible) { ShowPtzGroup(visible); });
         m_rgbDisplay = rgb;
         m_state.rgbDisplay = rgb;
         m_videoArea->SetDisplay(rgb);
@@ -65,10 +72,8 @@ void CMainDialog::CreateDisplayThread() {
             [this](bool allowed) { SetControlEnabled(IDC_PRINT_SCREEN, allowed); });
     m_directXDisplay = display;
     m_state.yuvDisplay = display;
-    connect(display, &CDirectXDisplay::ptzControlsVisible, this, [this](bool visible) {
-        if (m_leftControl)
-            visible ? m_leftControl->ShowPtzControls() : m_leftControl->HidePtzControls();
-    });
+    connect(display, &CDirectXDisplay::ptzControlsVisible, this,
+            [this](bool visible) { ShowPtzGroup(visible); });
     m_videoArea->SetDisplay(display);
     m_displayAvailable = true;
 }
