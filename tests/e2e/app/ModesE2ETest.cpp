@@ -2,6 +2,7 @@
 // with the recorder's clock and a played recording forwards and backwards, back to Live, then
 // Full Screen and Escape.
 #include "ClientTemplates.h"
+#include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "SearchTemplates.h"
 #include "ServerListSeed.h"
@@ -64,16 +65,6 @@ protected:
         dialog.reset();
         CMessageBox::SetResponderForTests({});
         ProgramFolder::SetForTests(QString());
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }

@@ -6,6 +6,7 @@
 #include "BackupTemplates.h"
 #include "ClientTemplates.h"
 #include "DiscJobFile.h"
+#include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "ServerListSeed.h"
 #include "app/CMainDialog.h"
@@ -80,21 +81,6 @@ protected:
         const RecorderEntry* entry = state.recorders[0].load();
         ASSERT_TRUE(WaitFor([&] { return entry->connected == 1 && state.Mode() == ViewMode::Live; }));
         ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); })) << "no live picture";
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
-    }
-    void Pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }

@@ -1,5 +1,6 @@
 // Connection threads against a real ubo-recorder on loopback: logins, frames reaching the display,
 // recorder events and disconnection as the operator sees them.
+#include "EventLoopWait.h"
 #include "MainWindowStandIn.h"
 #include "ServerListSeed.h"
 #include "app/DivisionModel.h"
@@ -124,15 +125,6 @@ protected:
     }
 
     // Runs the event loop until the condition holds; false after a generous hang guard.
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
-    }
 
     bool ConnectAndWait() {
         if (manager->Connect(&entry, CConnectionManager::ItemOf(&entry)) !=

@@ -2,6 +2,7 @@
 // the divisions their cameras were dropped on, covert cameras show blue with "COVERT", and one
 // division shown alone takes only its own camera's pictures, each camera's whole picture in its own
 // hue whatever its size and codec.
+#include "EventLoopWait.h"
 #include "MainWindowStandIn.h"
 #include "QuietConnectionHost.h"
 #include "ServerListSeed.h"
@@ -80,16 +81,6 @@ protected:
         display.reset();
         state.recorders[0] = nullptr;
         CMessageBox::SetResponderForTests({});
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
     }
 
     QRect InImage(int d) const {

@@ -2,6 +2,7 @@
 // press "Logviewer", choose a range, press Search and page through it; Go to Timeline and play
 // from there; the viewer goes with a mode change and a disconnection.
 #include "ClientTemplates.h"
+#include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "LogTemplates.h"
 #include "SearchTemplates.h"
@@ -81,16 +82,6 @@ protected:
         dialog.reset();
         CMessageBox::SetResponderForTests({});
         ProgramFolder::SetForTests(QString());
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }

@@ -3,6 +3,7 @@
 // preset and swing lists with their buttons; and what comes of it: the picture in the division and
 // the head's position as the recorder reports it.
 #include "ClientTemplates.h"
+#include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "LeftControlTemplate.h"
 #include "ServerListSeed.h"
@@ -53,21 +54,6 @@ protected:
         dialog.reset();
         CMessageBox::SetResponderForTests({});
         ProgramFolder::SetForTests(QString());
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
-    }
-    void Pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
     }
 
     template <class T> T* Control(int id) const { return qobject_cast<T*>(dialog->Control(id)); }

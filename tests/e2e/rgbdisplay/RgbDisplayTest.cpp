@@ -1,6 +1,7 @@
 // The RGB display fed by real connection threads from a ubo-recorder on loopback: the connection
 // threads' bottom-up BGR pictures land in their divisions with their texts, covert cameras show blue
 // with "COVERT"; and a search picture it stored is what a snapshot takes.
+#include "EventLoopWait.h"
 #include "MainWindowStandIn.h"
 #include "QuietConnectionHost.h"
 #include "ServerListSeed.h"
@@ -74,16 +75,6 @@ protected:
         ASSERT_EQ(manager->Connect(&entry, CConnectionManager::ItemOf(&entry)),
                   CConnectionManager::ConnectResult::Started);
         ASSERT_TRUE(WaitFor([&] { return entry.connected == 1; }));
-    }
-
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
     }
 
     // A division's rectangle in the image, which covers the live area.
