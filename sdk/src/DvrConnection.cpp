@@ -1,5 +1,7 @@
 #include "DvrConnection.h"
 
+#include "LiveBuffers.h"
+
 #include "ubo/protocol/Auth.h"
 #include "ubo/protocol/CivilTime.h"
 #include "ubo/protocol/Socket.h"
@@ -656,6 +658,7 @@ int DvrConnection::getLog(const _sDVR_DTIME& from, const _sDVR_DTIME& to, unsign
     if (!buf)
         return DVR_ERR_NO_MEMORY;
     buf->magic = kLogBufferMagic;
+    registerBuffer(buf);
     buf->capacity = DVR_MAX_LOG_ENTRIES;
     buf->count = lr->count;
     for (int i = 0; i < lr->count; ++i) {
@@ -866,10 +869,6 @@ int DvrConnection::stopSearchBackup() {
     return request(
         MsgType::StopStream, false,
         [](auto& m, uint32_t id) { proto::encode(m, MsgType::StopStream, proto::SimpleRequest{id}); }, body);
-}
-
-uint32_t logBufferMagic() {
-    return kLogBufferMagic;
 }
 
 int DvrConnection::controlPtz(uint16_t camera, int command, uint8_t value, int value2) {

@@ -4,6 +4,7 @@
 #include "qvdvrsdk.h"
 
 #include "DvrConnection.h"
+#include "LiveBuffers.h"
 #include "VideoDecoder.h"
 #include "qvXTime.h"
 #include "ubo/protocol/CivilTime.h"
@@ -19,9 +20,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace qvdvr {
-uint32_t logBufferMagic();
-}
+namespace qvdvr {}
 
 namespace {
 
@@ -294,11 +293,9 @@ int dvrGetLog(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsign
 int dvrFreeMemory(void* buffer) {
     if (!buffer)
         return DVR_ERR_INVALID_ARG;
-    auto* b = static_cast<_sDVR_LOG_BUFFER*>(buffer);
-    if (b->magic != qvdvr::logBufferMagic())
-        return DVR_ERR_INVALID_ARG;
-    b->magic = 0;
-    std::free(b);
+    if (!qvdvr::releaseBuffer(buffer))
+        return DVR_ERR_INVALID_ARG; // freed already, or never the library's
+    std::free(buffer);
     return DVR_OK;
 }
 
