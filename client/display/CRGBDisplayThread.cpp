@@ -288,9 +288,8 @@ void CRGBDisplayThread::DrawFrame(SharedFramePacket& packet) {
             return;
         std::uint8_t* dst = m_image.bits() + std::size_t(target.top()) * m_image.bytesPerLine() +
                             std::size_t(target.left()) * 4;
-        if (!m_scaler.ScaleBgrBottomUp(packet.picture, width, height, ShownLines(height), dst,
-                                       static_cast<int>(m_image.bytesPerLine()), target.width(),
-                                       target.height()))
+        if (!m_scaler.Scale(packet.picture, width, height, ShownLines(height), dst,
+                            static_cast<int>(m_image.bytesPerLine()), target.width(), target.height()))
             return;
         osd.division = target;
         if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||
