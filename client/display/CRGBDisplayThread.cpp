@@ -96,6 +96,11 @@ void CRGBDisplayThread::SetSearchArea(const WinRect& area) {
     std::lock_guard lock(m_compositionLock);
     m_searchArea = area;
     m_fullScreen = false;
+    // Search division i shows camera i. The frame routing and the snapshot rule the two displays
+    // share read that from the search channels, which the YUV display sets when Search begins;
+    // without it every search frame here found no division.
+    for (int i = 0; i < kDivisionCount; ++i)
+        m_state.searchChannels[i].division = i;
     LayoutSearchDivisions(m_state, m_state.searchDivisionCount.load(), m_searchArea);
     if (m_state.Mode() == ViewMode::Search)
         Cover(m_searchArea);
