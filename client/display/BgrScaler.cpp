@@ -46,8 +46,8 @@ void SumRows(const std::uint8_t* seenRow0, std::size_t rowBytes, int offset, con
 // over contiguous lanes against weights laid out alike and vectorise, where a loop reading
 // through the offsets would stay scalar.
 void SumColumns(const std::uint16_t* __restrict row, const int* offsets,
-                const std::uint16_t* __restrict weights, int taps, int dstWidth,
-                std::uint16_t* __restrict gathered, std::uint16_t* __restrict sums,
+                const std::uint16_t* __restrict weights, const std::uint16_t* __restrict start, int taps,
+                int dstWidth, std::uint16_t* __restrict gathered, std::uint16_t* __restrict sums,
                 std::uint8_t* __restrict out) {
     const int n = dstWidth * 4;
     for (int k = 0; k < taps; ++k) {
@@ -55,9 +55,10 @@ void SumColumns(const std::uint16_t* __restrict row, const int* offsets,
         for (int x = 0; x < dstWidth; ++x)
             std::memcpy(to + x * 4, row + std::size_t(offsets[x] + k) * 3, 4 * sizeof(std::uint16_t));
     }
+    // The first tap starts the sums: half a level for the rounding, opaque in the alpha lane.
     for (int i = 0; i < n; ++i)
-        sums[i] = (i & 3) == 3 ? kOpaqueStart : kHalf;
-    for (int k = 0; k < taps; ++k) {
+        sums[i] = std::uint16_t(start[i] + Weighted(gathered[i], weights[i]));
+    for (int k = 1; k < taps; ++k) {
         const std::uint16_t* __restrict g = gathered + std::size_t(k) * n;
         const std::uint16_t* __restrict w = weights + std::size_t(k) * n;
         for (int i = 0; i < n; ++i)
@@ -140,6 +141,9 @@ const BgrScaler::Plan& BgrScaler::PlanFor(int srcWidth, int srcHeight, int dstWi
     victim->columns = MakeAxis(srcWidth, dstWidth);
     victim->rows = MakeAxis(srcHeight, dstHeight);
     const Axis& columns = victim->columns;
+    victim->laneStart.resize(std::size_t(dstWidth) * 4);
+    for (std::size_t i = 0; i < victim->laneStart.size(); ++i)
+        victim->laneStart[i] = (i & 3) == 3 ? kOpaqueStart : kHalf;
     victim->laneWeights.assign(std::size_t(columns.taps) * dstWidth * 4, 0);
     for (int k = 0; k < columns.taps; ++k)
         for (int x = 0; x < dstWidth; ++x)
@@ -171,8 +175,9 @@ bool BgrScaler::Scale(const std::uint8_t* picture, int srcWidth, int pictureHeig
     for (int y = 0; y < dstHeight; ++y) {
         SumRows(seenRow0, rowBytes, plan.rows.offsets[y], plan.rows.weights.data() + std::size_t(y) * rowTaps,
                 rowTaps, srcWidth, m_row.data());
-        SumColumns(m_row.data(), plan.columns.offsets.data(), plan.laneWeights.data(), plan.columns.taps,
-                   dstWidth, m_gathered.data(), m_outSums.data(), dst + std::size_t(y) * dstStride);
+        SumColumns(m_row.data(), plan.columns.offsets.data(), plan.laneWeights.data(), plan.laneStart.data(),
+                   plan.columns.taps, dstWidth, m_gathered.data(), m_outSums.data(),
+                   dst + std::size_t(y) * dstStride);
     }
     return true;
 }

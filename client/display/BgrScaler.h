@@ -50,6 +50,8 @@ private:
         // The column weights by tap, each repeated for the four lanes of its output pixel:
         // [k][x * 4 + lane].
         std::vector<std::uint16_t> laneWeights;
+        // What the horizontal sums start from, by lane: the rounding's half, or opaque alpha.
+        std::vector<std::uint16_t> laneStart;
         std::uint64_t lastUse = 0;
     };
     const Plan& PlanFor(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
