@@ -9,6 +9,9 @@
 //    on the same bottom-up B, G, R pictures (sws:1), each into its division;
 //  - RgbDisplayThread: the same hand-off to the RGB display, whose frames are bottom-up B, G, R
 //    pictures (the connection thread's conversion is not counted, as it is not for the YUV path).
+// The thread rows also report display_cpu_us: the processor time the display thread spent per frame
+// (the process's time less the producing thread's), which stays put when other work on the machine
+// stretches the wall-clock rate.
 // The scaler rows also report alias_swing: how much of a detail too fine for the division survives
 // as false stripes (0 to 200; lower is better).
 #include "app/DivisionModel.h"
@@ -22,6 +25,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -62,6 +66,23 @@ double AliasSwing(YuvScaler::Algorithm algorithm, int width, int height) {
     }
     return high - low;
 }
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The processor time of the threads other than this one (the display thread, the Qt threads being
+// idle), from its creation.
+struct OtherThreadsCpu {
+    double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double self = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double Elapsed() const {
+        return (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) -
+               (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - self);
+    }
+};
 
 YuvScaler::Algorithm AlgorithmOf(const benchmark::State& state) {
     return state.range(2) ? YuvScaler::Algorithm::Bilinear : YuvScaler::Algorithm::FastBilinear;
@@ -121,6 +142,7 @@ void DisplayThread(benchmark::State& state) {
         pictures.push_back(Picture(width, height, i * 7));
 
     int frame = 0;
+    const OtherThreadsCpu cpu;
     for (auto _ : state) {
         const int drawn = display.FramesDrawn();
         {
@@ -141,8 +163,11 @@ void DisplayThread(benchmark::State& state) {
             QThread::yieldCurrentThread();
         ++frame;
     }
+    const double displayCpu = cpu.Elapsed();
     state.counters["frames_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["display_cpu_us"] =
+        displayCpu * 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     display.Stop();
 }
 
@@ -243,6 +268,7 @@ void RgbDisplayThread(benchmark::State& state) {
         pictures.push_back(BgrPicture(width, height, i * 7));
 
     int frame = 0;
+    const OtherThreadsCpu cpu;
     for (auto _ : state) {
         const int drawn = display.FramesDrawn();
         {
@@ -263,8 +289,11 @@ void RgbDisplayThread(benchmark::State& state) {
             QThread::yieldCurrentThread();
         ++frame;
     }
+    const double displayCpu = cpu.Elapsed();
     state.counters["frames_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["display_cpu_us"] =
+        displayCpu * 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     display.Stop();
 }
 

@@ -14,14 +14,19 @@ constexpr std::uint16_t kHalf = 1 << (kFractionBits - 1);
 // The output's alpha lane starts at opaque and gets no weight.
 constexpr std::uint16_t kOpaqueStart = (255 << kFractionBits) + kHalf;
 
+// The two passes are built twice, for the baseline's 16-byte vectors and for AVX2's 32-byte ones,
+// and the loader picks what the processor has: the same loops, twice the lanes where there are.
+#define UBO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
 inline std::uint16_t Weighted(std::uint16_t value, std::uint16_t weight) {
     return std::uint16_t((std::uint32_t(value) * weight) >> 16);
 }
 
 // One output row's vertical pass: the weighted sum of `taps` source rows (going up through memory
 // from `seenRow0`, the picture's top row as it is seen) for every byte.
-void SumRows(const std::uint8_t* seenRow0, std::size_t rowBytes, int offset, const std::uint16_t* weights,
-             int taps, int width, std::uint16_t* __restrict row) {
+UBO_VECTOR_CLONES void SumRows(const std::uint8_t* seenRow0, std::size_t rowBytes, int offset,
+                               const std::uint16_t* weights, int taps, int width,
+                               std::uint16_t* __restrict row) {
     const int n = width * 3;
     bool first = true;
     for (int k = 0; k < taps; ++k) {
@@ -45,10 +50,11 @@ void SumRows(const std::uint8_t* seenRow0, std::size_t rowBytes, int offset, con
 // the fourth lane being the next pixel's blue, which gets no weight), so the multiply-adds run
 // over contiguous lanes against weights laid out alike and vectorise, where a loop reading
 // through the offsets would stay scalar.
-void SumColumns(const std::uint16_t* __restrict row, const int* offsets,
-                const std::uint16_t* __restrict weights, const std::uint16_t* __restrict start, int taps,
-                int dstWidth, std::uint16_t* __restrict gathered, std::uint16_t* __restrict sums,
-                std::uint8_t* __restrict out) {
+UBO_VECTOR_CLONES void SumColumns(const std::uint16_t* __restrict row, const int* offsets,
+                                  const std::uint16_t* __restrict weights,
+                                  const std::uint16_t* __restrict start, int taps, int dstWidth,
+                                  std::uint16_t* __restrict gathered, std::uint16_t* __restrict sums,
+                                  std::uint8_t* __restrict out) {
     const int n = dstWidth * 4;
     for (int k = 0; k < taps; ++k) {
         std::uint16_t* to = gathered + std::size_t(k) * n;
