@@ -179,6 +179,16 @@ bool BgrScaler::Scale(const std::uint8_t* picture, int srcWidth, int pictureHeig
     const std::uint8_t* seenRow0 = picture + std::size_t(pictureHeight - 1) * rowBytes;
     const int rowTaps = plan.rows.taps;
     for (int y = 0; y < dstHeight; ++y) {
+        // The picture usually comes fresh from another core: the rows the next output row adds
+        // are asked for now, while this one is summed.
+        if (y + 1 < dstHeight) {
+            const int last = plan.rows.offsets[y + 1] + rowTaps - 1;
+            for (int r = std::max(plan.rows.offsets[y] + rowTaps, plan.rows.offsets[y + 1]); r <= last; ++r) {
+                const std::uint8_t* next = seenRow0 - std::size_t(r) * rowBytes;
+                for (std::size_t at = 0; at < rowBytes; at += 64)
+                    __builtin_prefetch(next + at);
+            }
+        }
         SumRows(seenRow0, rowBytes, plan.rows.offsets[y], plan.rows.weights.data() + std::size_t(y) * rowTaps,
                 rowTaps, srcWidth, m_row.data());
         SumColumns(m_row.data(), plan.columns.offsets.data(), plan.laneWeights.data(), plan.laneStart.data(),

@@ -11,13 +11,15 @@
 // away rather than left as stripes) and one source pixel when enlarging (plain bilinear
 // interpolation). Edge pixels repeat beyond the picture.
 //
-// libswscale reads B, G, R input through a conversion to its internal YUV and runs six times
-// slower than on the YUV display's pictures; this scaler stays in B, G, R. It works in fixed
-// point: per-column and per-row weights in 1/65536, computed once per pair of sizes and kept (the
-// least recently used pair gives way beyond kCacheSize), a vertical pass over whole source rows
-// into one row of 16-bit sums, then a horizontal pass from that row, both with plain loops the
-// compiler vectorises. Only the source rows under the target are read, and nothing beyond the
-// target rectangle is written. A steady stream of frames allocates nothing.
+// libswscale reads B, G, R input through a conversion to its internal YUV and runs three to four
+// times slower than on the YUV display's pictures (bench/display); this scaler stays in B, G, R.
+// It works in fixed point: per-column and per-row weights in 1/65536, computed once per pair of
+// sizes and kept (the least recently used pair gives way beyond kCacheSize), a vertical pass over
+// whole source rows into one row of 16-bit sums with 8 fraction bits, then a horizontal pass from
+// that row, both with plain loops the compiler vectorises. Each product drops its fraction below
+// 1/256 of a level, so a division's few taps a side stay within one level of exact arithmetic. Only the
+// source rows under the target are read, and nothing beyond the target rectangle is written. A steady stream
+// of frames allocates nothing.
 //
 // Not thread-safe: one owner thread.
 class BgrScaler {
@@ -33,6 +35,7 @@ public:
     bool Scale(const std::uint8_t* picture, int srcWidth, int pictureHeight, int srcHeight, std::uint8_t* dst,
                int dstStride, int dstWidth, int dstHeight);
 
+private:
     // The weights of one axis: output i reads `taps` inputs from offsets[i] on, weighted by
     // weights[i * taps + k]. Every output has the same number of taps (zero weights pad the
     // shorter ones), so the inner loops have no per-pixel bounds.
@@ -43,7 +46,6 @@ public:
     };
     static Axis MakeAxis(int srcSize, int dstSize);
 
-private:
     struct Plan {
         int srcWidth = 0, srcHeight = 0, dstWidth = 0, dstHeight = 0;
         Axis columns, rows;
