@@ -5,12 +5,18 @@
 //  - DisplayThread: the whole hand-off as a connection thread does it (write the shared packet
 //    under the display's mutex, post WM_FRAME_READY) and the display thread's drawing with the
 //    on-screen texts on (or off: osd:0), one frame in flight at a time.
+//  - RgbScaler: the RGB display's own fixed-point scaler (BgrScaler) beside libswscale's bilinear
+//    on the same bottom-up B, G, R pictures (sws:1), each into its division;
 //  - RgbDisplayThread: the same hand-off to the RGB display, whose frames are bottom-up B, G, R
 //    pictures (the connection thread's conversion is not counted, as it is not for the YUV path).
+// The thread rows also report display_cpu_us: the processor time the display thread spent per frame
+// (the process's time less the producing thread's), which stays put when other work on the machine
+// stretches the wall-clock rate.
 // The scaler rows also report alias_swing: how much of a detail too fine for the division survives
 // as false stripes (0 to 200; lower is better).
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
+#include "display/BgrScaler.h"
 #include "display/CDirectXDisplay.h"
 #include "display/CRGBDisplayThread.h"
 
@@ -19,6 +25,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -59,6 +66,23 @@ double AliasSwing(YuvScaler::Algorithm algorithm, int width, int height) {
     }
     return high - low;
 }
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The processor time of the threads other than this one (the display thread, the Qt threads being
+// idle), from its creation.
+struct OtherThreadsCpu {
+    double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double self = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double Elapsed() const {
+        return (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) -
+               (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - self);
+    }
+};
 
 YuvScaler::Algorithm AlgorithmOf(const benchmark::State& state) {
     return state.range(2) ? YuvScaler::Algorithm::Bilinear : YuvScaler::Algorithm::FastBilinear;
@@ -118,6 +142,7 @@ void DisplayThread(benchmark::State& state) {
         pictures.push_back(Picture(width, height, i * 7));
 
     int frame = 0;
+    const OtherThreadsCpu cpu;
     for (auto _ : state) {
         const int drawn = display.FramesDrawn();
         {
@@ -138,8 +163,11 @@ void DisplayThread(benchmark::State& state) {
             QThread::yieldCurrentThread();
         ++frame;
     }
+    const double displayCpu = cpu.Elapsed();
     state.counters["frames_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["display_cpu_us"] =
+        displayCpu * 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     display.Stop();
 }
 
@@ -154,6 +182,56 @@ std::vector<std::uint8_t> BgrPicture(int width, int height, int seed) {
             px[2] = std::uint8_t((x + y + seed) % 256);
         }
     return p;
+}
+
+// The alias swing of the RGB scalers: the stripes of AliasSwing as B, G, R.
+double RgbAliasSwing(bool sws, int width, int height) {
+    std::vector<std::uint8_t> stripes(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes[(std::size_t(y) * width + x) * 3 + c] = (x % 3 == 0) ? 226 : (x % 3 == 1) ? 26 : 126;
+    QImage out(212, 160, QImage::Format_RGB32);
+    YuvScaler swscale(YuvScaler::Algorithm::Bilinear);
+    BgrScaler own;
+    if (sws)
+        swscale.ScaleBgrBottomUp(stripes.data(), width, height, height, out.bits(), int(out.bytesPerLine()),
+                                 212, 160);
+    else
+        own.Scale(stripes.data(), width, height, height, out.bits(), int(out.bytesPerLine()), 212, 160);
+    int low = 255, high = 0;
+    for (int x = 0; x < 212; ++x) {
+        low = std::min(low, qGreen(out.pixel(x, 80)));
+        high = std::max(high, qGreen(out.pixel(x, 80)));
+    }
+    return high - low;
+}
+
+void RgbScaler(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const bool sws = state.range(2) != 0;
+    const int shown = (height == 576 || height == 480) ? height / 2 : height;
+    SharedState s;
+    LayoutDivisions(s, 16, {0, 0, 848, 643});
+    QImage composition(848, 643, QImage::Format_RGB32);
+    const auto picture = BgrPicture(width, height, 0);
+    YuvScaler swscale(YuvScaler::Algorithm::Bilinear);
+    BgrScaler own;
+    int division = 0;
+    for (auto _ : state) {
+        const WinRect r = s.divisions[division].rect.Load();
+        std::uint8_t* dst = composition.bits() + std::size_t(r.top) * composition.bytesPerLine() + r.left * 4;
+        if (sws)
+            swscale.ScaleBgrBottomUp(picture.data(), width, height, shown, dst,
+                                     int(composition.bytesPerLine()), r.Width(), r.Height());
+        else
+            own.Scale(picture.data(), width, height, shown, dst, int(composition.bytesPerLine()), r.Width(),
+                      r.Height());
+        division = (division + 1) % 16;
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["alias_swing"] = RgbAliasSwing(sws, width, shown);
 }
 
 void RgbDisplayThread(benchmark::State& state) {
@@ -190,6 +268,7 @@ void RgbDisplayThread(benchmark::State& state) {
         pictures.push_back(BgrPicture(width, height, i * 7));
 
     int frame = 0;
+    const OtherThreadsCpu cpu;
     for (auto _ : state) {
         const int drawn = display.FramesDrawn();
         {
@@ -210,8 +289,11 @@ void RgbDisplayThread(benchmark::State& state) {
             QThread::yieldCurrentThread();
         ++frame;
     }
+    const double displayCpu = cpu.Elapsed();
     state.counters["frames_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["display_cpu_us"] =
+        displayCpu * 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     display.Stop();
 }
 
@@ -220,6 +302,14 @@ void RgbSizes(benchmark::internal::Benchmark* b) {
     for (auto size : {std::pair{352, 288}, std::pair{704, 576}})
         for (int osd : {1, 0})
             b->Args({size.first, size.second, 1, osd});
+    b->MinTime(1.0);
+}
+
+void RgbScalerSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height", "sws"});
+    for (auto size : {std::pair{352, 288}, std::pair{704, 576}})
+        for (int sws : {0, 1})
+            b->Args({size.first, size.second, sws});
     b->MinTime(1.0);
 }
 
@@ -242,6 +332,7 @@ void ThreadSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Scaler)->Apply(ScalerSizes);
+BENCHMARK(RgbScaler)->Apply(RgbScalerSizes);
 BENCHMARK(DisplayThread)->Apply(ThreadSizes)->UseRealTime();
 BENCHMARK(RgbDisplayThread)->Apply(RgbSizes)->UseRealTime();
 

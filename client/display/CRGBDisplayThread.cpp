@@ -96,6 +96,11 @@ void CRGBDisplayThread::SetSearchArea(const WinRect& area) {
     std::lock_guard lock(m_compositionLock);
     m_searchArea = area;
     m_fullScreen = false;
+    // Search division i shows camera i. The frame routing and the snapshot rule the two displays
+    // share read that from the search channels, which the YUV display sets when Search begins;
+    // without it every search frame here found no division.
+    for (int i = 0; i < kDivisionCount; ++i)
+        m_state.searchChannels[i].division = i;
     LayoutSearchDivisions(m_state, m_state.searchDivisionCount.load(), m_searchArea);
     if (m_state.Mode() == ViewMode::Search)
         Cover(m_searchArea);
@@ -288,9 +293,8 @@ void CRGBDisplayThread::DrawFrame(SharedFramePacket& packet) {
             return;
         std::uint8_t* dst = m_image.bits() + std::size_t(target.top()) * m_image.bytesPerLine() +
                             std::size_t(target.left()) * 4;
-        if (!m_scaler.ScaleBgrBottomUp(packet.picture, width, height, ShownLines(height), dst,
-                                       static_cast<int>(m_image.bytesPerLine()), target.width(),
-                                       target.height()))
+        if (!m_scaler.Scale(packet.picture, width, height, ShownLines(height), dst,
+                            static_cast<int>(m_image.bytesPerLine()), target.width(), target.height()))
             return;
         osd.division = target;
         if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||

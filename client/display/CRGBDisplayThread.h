@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/SharedState.h"
+#include "display/BgrScaler.h"
 #include "display/CVideoDisplay.h"
 #include "display/OsdText.h"
 #include "display/SearchFrameStores.h"
-#include "display/YuvScaler.h"
 
 #include <QImage>
 #include <QRect>
@@ -101,7 +101,7 @@ private:
     bool m_fullScreen = false;
 
     // Thread-only after start.
-    YuvScaler m_scaler{YuvScaler::Algorithm::Bilinear};
+    BgrScaler m_scaler;
     QImage m_noVideo;
     QImage m_noVideoScaled;
     OsdPainter m_osd;

@@ -41,9 +41,9 @@ public:
                      int chromaStride, int srcWidth, int srcHeight, std::uint8_t* dst, int dstStride,
                      int dstWidth, int dstHeight, std::size_t dstBytes = 0);
 
-    // The same from a bottom-up picture of B, G, R bytes without row padding (the RGB display's
-    // frames): the top `srcHeight` rows of the picture as it is seen, of `pictureHeight` rows in
-    // all, are scaled.
+    // The same from a bottom-up picture of B, G, R bytes without row padding: the top `srcHeight`
+    // rows of the picture as it is seen, of `pictureHeight` rows in all, are scaled. The RGB
+    // display has a scaler of its own (BgrScaler); bench/display sets the two side by side.
     bool ScaleBgrBottomUp(const std::uint8_t* picture, int srcWidth, int pictureHeight, int srcHeight,
                           std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight);
 

@@ -164,8 +164,6 @@ TEST_F(RgbDisplayTest, ASearchPictureItStoredIsTheSnapshot) {
     state.SetMode(ViewMode::Search);
     state.searchDivisionCount = 4;
     display->SetSearchArea(kSearchArea);
-    for (int c = 0; c < 4; ++c)
-        state.searchChannels[c].division = c;
     state.playbackState = PlaybackState::Playing;
     state.searchPlaying = 1;
     state.searchCameraMask = 0xF;
