@@ -19,7 +19,9 @@
 #include "qvdvrsdk.h"
 #include "ubo/protocol/Messages.h"
 
+#include <array>
 #include <atomic>
+#include <string>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -60,6 +62,10 @@ public:
     int stopLiveBackup();
     int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
     int stopSearchBackup();
+    // Setup records (DvrSetup.cpp): kind is the record's family, size its bytes.
+    int getSetup(uint8_t kind, uint8_t* record, size_t size);
+    int setSetup(uint8_t kind, const uint8_t* record, size_t size, const char* password);
+    int releaseSetup();
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 
@@ -117,6 +123,9 @@ private:
     int group_ = 0;
     int cameras_ = 0;
     int standard_ = 0;
+    // The login's nonces and user, which a setup write's proof is bound to; set by open().
+    std::array<uint8_t, ubo::proto::kNonceSize> serverNonce_{}, clientNonce_{};
+    std::string user_;
     std::thread receiver_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> lost_{false};

@@ -2,16 +2,19 @@
 // What every session of one recorder shares.
 //
 // Writers: the recorder's start-up fills config, loops and history before any session runs; they
-// are read-only afterwards. The zone pair, camera titles and covert flags change through the control
-// channel and are guarded by `mutex`, as is `loggedIn` (sessions). The test switches are atomics set
+// are read-only afterwards. The zone pair, camera titles, covert flags and accounts change through
+// the control channel and saved setups and are guarded by `mutex`, as is `loggedIn` (sessions).
+// The setup record and its lock guard themselves (SetupStore). The test switches are atomics set
 // by the control channel and read by the session threads.
 
 #include "ubo/protocol/Messages.h"
 #include "ubo/recorder/History.h"
 #include "ubo/recorder/RecorderConfig.h"
+#include "ubo/recorder/SetupStore.h"
 #include "ubo/recorder/SyntheticVideo.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +25,9 @@ struct RecorderState {
     RecorderConfig cfg;
     std::vector<EncodedLoop> loops; // per camera
     std::unique_ptr<History> history;
+    SetupStore setup;
+    // Tells every client an event (a code without detail); set by the recorder before sessions run.
+    std::function<void(uint32_t code)> notifyAll;
 
     mutable std::mutex mutex;
     int zoneA = 0; // guarded by mutex
