@@ -26,6 +26,7 @@
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
 #include "logs/LogViewerCommands.h"
+#include "setup/SetupCommands.h"
 #include "search/SearchView.h"
 
 #include <QAbstractButton>
@@ -306,6 +307,7 @@ bool CMainDialog::OnInitDialog() {
     CreateSearchView();
     CreateBackupCommands();
     CreateLogViewerCommands();
+    CreateSetupCommands();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
     m_connections->SetTreeMarker(ConnectionPanel());
@@ -443,6 +445,9 @@ void CMainDialog::ShutDown() {
     m_shutDown = true;
     if (m_logViewer)
         m_logViewer->Close();
+    // A held setup lock goes back before the connections close.
+    if (m_setup)
+        m_setup->Leave();
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
     // The panel's items point at the entries; it goes before them.

@@ -35,6 +35,7 @@ class CVideoAreaWidget;
 class LogViewerCommands;
 class SearchView;
 class BackupCommands;
+class SetupCommands;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -101,6 +102,7 @@ public:
     SearchView* Search() const { return m_searchView; }
     BackupCommands* Backups() const { return m_backup; }
     LogViewerCommands* LogViewer() const { return m_logViewer; }
+    SetupCommands* Setup() const { return m_setup; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -179,7 +181,6 @@ private:
     void OnActiveCommand();
     void OnSearchActiveCommand();
     void OnSetupModeCommand();
-    void OnSetupReply(int failed, bool hasRecords);
     void OnSpeedChanged();
     void OnPlaybackFrameTime(std::intptr_t packetAddress);
     // The calendar and the time bar shown (Search) or hidden; the connection panel makes room.
@@ -189,6 +190,8 @@ private:
     // The log viewer's command and messages (CMainDialogLogs.cpp).
     void CreateLogViewerCommands();
     void InstallLogMessages();
+    // Remote setup's part of the window (CMainDialogSetup.cpp).
+    void CreateSetupCommands();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -248,6 +251,8 @@ private:
     LocalSettings m_localSettings{};
     // The log viewer's command and its one viewer; a child of the window.
     LogViewerCommands* m_logViewer = nullptr;
+    // Remote setup: its commands, container and record; a child of the window.
+    SetupCommands* m_setup = nullptr;
 
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;
