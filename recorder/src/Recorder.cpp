@@ -4,6 +4,7 @@
 #include "ubo/protocol/Socket.h"
 #include "ubo/recorder/ControlChannel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -50,7 +51,7 @@ constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
     "backup-session on|off; backup-fail; backup-break; restart; clients; setup-dump FILE; "
-    "setup-local on|off; setup-owner";
+    "setup-local on|off; setup-password ID PASSWORD; setup-owner";
 
 } // namespace
 
@@ -366,6 +367,23 @@ std::string Recorder::setupControl(const std::string& cmd, std::istream& in) {
         st_.setup.takeLocal(v == "on");
         if (v == "on")
             broadcast({SessionCommand::Kind::Notify, 104, 0, false});
+        return "ok";
+    }
+    if (cmd == "setup-password") {
+        // The recorder's administrator changes an account's password at the recorder.
+        std::string id, password;
+        if (!(in >> id >> password) || password.size() > 31)
+            return "error: setup-password ID PASSWORD";
+        {
+            std::lock_guard lock(st_.mutex);
+            auto it = std::find_if(st_.cfg.accounts.begin(), st_.cfg.accounts.end(),
+                                   [&](const Account& a) { return a.id == id; });
+            if (it == st_.cfg.accounts.end())
+                return "error: no account " + id;
+            it->password = password;
+        }
+        if (!st_.setup.updatePassword(id, password))
+            return "error: the setup record has no account " + id;
         return "ok";
     }
     if (cmd == "setup-owner") {

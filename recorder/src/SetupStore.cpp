@@ -375,6 +375,21 @@ void SetupStore::updateCamera(int camera, const std::string& title, bool covert)
         std::fprintf(stderr, "ubo-recorder: %s\n", error.c_str());
 }
 
+bool SetupStore::updatePassword(const std::string& id, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    for (int u = 0; u < proto::kSetupUsers; ++u) {
+        const size_t a = layout_->users + proto::kSetupUserBytes * u;
+        if (getText(record_, a, kTextId) != id)
+            continue;
+        putText(record_, a + 32, kTextPassword, password);
+        std::string error;
+        if (!statePath_.empty() && !writeStateLocked(error))
+            std::fprintf(stderr, "ubo-recorder: %s\n", error.c_str());
+        return true;
+    }
+    return false;
+}
+
 std::vector<uint8_t> SetupStore::record() const {
     std::lock_guard lock(mutex_);
     return record_;

@@ -61,6 +61,8 @@ public:
     uint64_t owner() const;
 
     void updateCamera(int camera, const std::string& title, bool covert);
+    // False when the record has no account of that ID.
+    bool updatePassword(const std::string& id, const std::string& password);
     std::vector<uint8_t> record() const;
     // Writes the record to path (through a temporary file); false with a message.
     bool dump(const std::string& path, std::string& error) const;
