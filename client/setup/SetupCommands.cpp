@@ -150,7 +150,8 @@ void SetupCommands::Save() {
     m_container->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string password(m_entry->password, strnlen(m_entry->password, sizeof m_entry->password));
-    server->RequestWriteSetup(this, m_record, std::move(password),
+    // The answer runs through the window's message map, which outlives this object.
+    server->RequestWriteSetup(m_window, m_record, std::move(password),
                               [this, record = m_record](int result, bool same) {
                                   if (record == m_record) {
                                       OnSaved(result, same);
