@@ -9,6 +9,7 @@
 #include "setup/CDlgSubCover.h"
 #include "setup/CDlgSubPtz.h"
 #include "setup/CSetupRecord.h"
+#include "setup/SetupAccessibility.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -111,6 +112,7 @@ void CCameraSetupPage::Refresh(CSetupRecord& record, int recorderSlot) {
         cameraNo->setCurrentIndex(0);
     }
     OnCameraChanged(0);
+    NameComboLists(this);
 }
 
 void CCameraSetupPage::SaveToRecord(CSetupRecord& record) {

@@ -5,6 +5,7 @@
 #include "setup/CDialogRecordScheDule.h"
 #include "setup/CRecordProperties.h"
 #include "setup/CSetupRecord.h"
+#include "setup/SetupAccessibility.h"
 #include "setup/SetupEncodings.h"
 
 #include <QCheckBox>
@@ -99,6 +100,7 @@ void CDialogRecordSettings::Refresh(CSetupRecord& record) {
     }
     m_schedule->ShowCamera(0);
     m_schedule->SetDaily(record.scheduleMode == 0);
+    NameComboLists(this);
 }
 
 void CDialogRecordSettings::SaveToRecord(CSetupRecord& record) {

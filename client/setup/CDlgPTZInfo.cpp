@@ -2,6 +2,7 @@
 
 #include "SetupTemplates.h"
 #include "setup/CSetupRecord.h"
+#include "setup/SetupAccessibility.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ bool CDlgPTZInfo::OnInitDialog() {
         const int stored = line[kFirstByte + i];
         list->setCurrentIndex(stored < list->count() ? stored : -1);
     }
+    NameComboLists(this);
     return true;
 }
 

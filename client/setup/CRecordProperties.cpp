@@ -3,6 +3,7 @@
 #include "SetupTemplates.h"
 #include "setup/CDlgSubRecord.h"
 #include "setup/CSetupRecord.h"
+#include "setup/SetupAccessibility.h"
 #include "setup/SetupEncodings.h"
 
 #include <QComboBox>
@@ -58,6 +59,7 @@ bool CRecordProperties::OnInitDialog() {
                              audio->currentIndex()});
     }
     UpdateFrames();
+    NameComboLists(this);
     return true;
 }
 

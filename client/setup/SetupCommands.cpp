@@ -32,11 +32,10 @@ SetupCommands::~SetupCommands() {
 }
 
 void SetupCommands::Request(RecorderEntry* active) {
-    CServer* server = m_hooks.server(active);
-    if (!server)
-        return;
+    // The answer is awaited even when the message finds no thread: only an answer for an asked
+    // recorder is taken.
     m_asked.emplace_back(active, false);
-    PostToThread(server, WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(active));
+    PostToThread(m_hooks.server(active), WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(active));
 }
 
 void SetupCommands::SwitchTo(RecorderEntry* entry) {
