@@ -26,8 +26,8 @@
 #include "controls/ClientControlFactory.h"
 #include "credentials/CredentialStore.h"
 #include "logs/LogViewerCommands.h"
-#include "setup/SetupCommands.h"
 #include "search/SearchView.h"
+#include "setup/SetupCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -121,7 +121,8 @@ void CCameraSetupPage::SaveToRecord(CSetupRecord& record) {
         CSetupRecord::Camera& cam = record.cameras[c];
         if (const int covert = m_cover->Covert(c)->currentIndex(); covert >= 0)
             cam.covert = static_cast<std::uint8_t>(covert);
-        record.SetTitle(c, m_cover->Title(c)->text().left(CDlgSubCover::kTitleChars).toLatin1().toStdString());
+        record.SetTitle(c,
+                        m_cover->Title(c)->text().left(CDlgSubCover::kTitleChars).toLatin1().toStdString());
         cam.brightness = ByteOf(m_color->Edit(c, CDlgSubColor::Brightness)->text());
         cam.contrast = ByteOf(m_color->Edit(c, CDlgSubColor::Contrast)->text());
         cam.tint = ByteOf(m_color->Edit(c, CDlgSubColor::Tint)->text());
@@ -129,7 +130,8 @@ void CCameraSetupPage::SaveToRecord(CSetupRecord& record) {
         cam.ptzAddress = ByteOf(m_ptz->Address(c)->text());
         if (const QVariant id = m_ptz->Protocol(c)->currentData(); id.isValid())
             cam.ptzProtocol = static_cast<std::uint8_t>(id.toInt());
-        record.SetPtzBaudRate(c, static_cast<std::uint32_t>(CNumberEdit::DecimalValue(m_ptz->BaudRate(c)->currentText())));
+        record.SetPtzBaudRate(
+            c, static_cast<std::uint32_t>(CNumberEdit::DecimalValue(m_ptz->BaudRate(c)->currentText())));
     }
     const int size = record.motionGridSize;
     for (int c = 0; c < n; ++c) {

@@ -78,7 +78,8 @@ QRect CDialogMotionArea::CellRect(int x, int y) const {
 }
 
 QPoint CDialogMotionArea::CellAt(QPoint p) const {
-    return QPoint(CellGrid::CellOf(p.x(), CellWidth(), m_gridSize), CellGrid::CellOf(p.y(), CellHeight(), m_gridSize));
+    return QPoint(CellGrid::CellOf(p.x(), CellWidth(), m_gridSize),
+                  CellGrid::CellOf(p.y(), CellHeight(), m_gridSize));
 }
 
 void CDialogMotionArea::paintEvent(QPaintEvent*) {

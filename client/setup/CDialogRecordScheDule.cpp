@@ -11,7 +11,8 @@ namespace {
 constexpr int kButtonWidth = 80;
 constexpr int kHeaderHeight = 22;
 constexpr int kRowHeight = 26;
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Everyday"};
+const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
+                                 "Thursday", "Friday", "Saturday", "Everyday"};
 
 QColor CodeColour(int code) {
     switch (code) {
@@ -95,13 +96,15 @@ int CDialogRecordScheDule::ShownIndexOf(int day) const {
 
 QRect CDialogRecordScheDule::GridRect() const {
     const int cellWidth = std::max(1, (width() - kButtonWidth - 2) / kHours);
-    return QRect(kButtonWidth, kHeaderHeight, cellWidth * kHours, kRowHeight * static_cast<int>(ShownRows().size()));
+    return QRect(kButtonWidth, kHeaderHeight, cellWidth * kHours,
+                 kRowHeight * static_cast<int>(ShownRows().size()));
 }
 
 QRect CDialogRecordScheDule::CellRect(int hour, int day) const {
     const QRect g = GridRect();
     const int cellWidth = g.width() / kHours;
-    return QRect(g.left() + hour * cellWidth, g.top() + ShownIndexOf(day) * kRowHeight, cellWidth, kRowHeight);
+    return QRect(g.left() + hour * cellWidth, g.top() + ShownIndexOf(day) * kRowHeight, cellWidth,
+                 kRowHeight);
 }
 
 QPoint CDialogRecordScheDule::CellAt(QPoint p) const {
@@ -120,7 +123,8 @@ void CDialogRecordScheDule::Layout() {
         const int shown = ShownIndexOf(d);
         m_rowButtons[d]->setVisible(shown >= 0);
         if (shown >= 0)
-            m_rowButtons[d]->setGeometry(0, kHeaderHeight + shown * kRowHeight, kButtonWidth - 2, kRowHeight - 1);
+            m_rowButtons[d]->setGeometry(0, kHeaderHeight + shown * kRowHeight, kButtonWidth - 2,
+                                         kRowHeight - 1);
     }
 }
 
@@ -192,7 +196,8 @@ void CDialogRecordScheDule::paintEvent(QPaintEvent*) {
     const int cellWidth = g.width() / kHours;
     p.setPen(Qt::black);
     for (int h = 0; h < kHours; ++h)
-        p.drawText(QRect(g.left() + h * cellWidth, 0, cellWidth, kHeaderHeight), Qt::AlignCenter, QString::number(h));
+        p.drawText(QRect(g.left() + h * cellWidth, 0, cellWidth, kHeaderHeight), Qt::AlignCenter,
+                   QString::number(h));
     if (m_camera >= m_cameras)
         return;
     for (int day : ShownRows())

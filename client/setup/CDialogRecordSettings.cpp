@@ -58,7 +58,8 @@ bool CDialogRecordSettings::OnInitDialog() {
         connect(set, &QPushButton::clicked, this, [this] { OpenProperties(false); });
     if (auto* set = Get<QPushButton>(IDC_RECORD_ALARM_SET))
         connect(set, &QPushButton::clicked, this, [this] { OpenProperties(true); });
-    connect(m_schedule, &CDialogRecordScheDule::selectionChanged, this, &CDialogRecordSettings::ShowSelection);
+    connect(m_schedule, &CDialogRecordScheDule::selectionChanged, this,
+            &CDialogRecordSettings::ShowSelection);
     const auto legend = [this](int id, QColor colour) {
         if (auto* label = Get<QLabel>(id)) {
             label->setAutoFillBackground(true);
@@ -84,7 +85,8 @@ void CDialogRecordSettings::Refresh(CSetupRecord& record) {
             for (int h = 0; h < CDialogRecordScheDule::kHours; ++h)
                 m_schedule->SetCode(c, d, h,
                                     SE::CellCode(record.ScheduleContinuous(d, c, h) != 0,
-                                                 record.ScheduleAlarm(d, c, h) != 0, record.ScheduleMotion(d, c, h) != 0));
+                                                 record.ScheduleAlarm(d, c, h) != 0,
+                                                 record.ScheduleMotion(d, c, h) != 0));
     if (auto* mode = Get<QComboBox>(IDC_RECORD_SCHEDULE_MODE))
         mode->setCurrentIndex(record.scheduleMode < 2 ? record.scheduleMode : -1);
     if (auto* pre = Get<QComboBox>(IDC_RECORD_PRE_EVENT))

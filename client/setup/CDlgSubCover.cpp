@@ -10,7 +10,7 @@ void CDlgSubCover::BuildRow(int camera, QWidget* content, int left, int top) {
     covert->setAccessibleName(QStringLiteral("Camera %1 covert").arg(camera + 1));
     auto* title = new QLineEdit(content);
     title->setMaxLength(kTitleChars);
-    title->setGeometry(left + 62, top, 100, kRowHeight);
+    title->setGeometry(left + 62, top, 92, kRowHeight);
     title->setAccessibleName(QStringLiteral("Camera %1 title").arg(camera + 1));
     m_covert.push_back(covert);
     m_title.push_back(title);

@@ -10,7 +10,8 @@ void CDlgSubRecord::BuildRow(int camera, QWidget* content, int left, int top) {
     for (int f = 0; f < 4; ++f) {
         auto* combo = new QComboBox(content);
         combo->setGeometry(x, top, kWidths[f], kRowHeight);
-        combo->setAccessibleName(QStringLiteral("Camera %1 %2").arg(camera + 1).arg(QLatin1String(kNames[f])));
+        combo->setAccessibleName(
+            QStringLiteral("Camera %1 %2").arg(camera + 1).arg(QLatin1String(kNames[f])));
         x += kWidths[f] + 5;
         row[f] = combo;
     }

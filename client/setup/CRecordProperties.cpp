@@ -14,7 +14,8 @@ namespace SE = SetupEncodings;
 
 CRecordProperties::CRecordProperties(CSetupRecord& record, std::vector<std::pair<int, int>> cells, bool alarm,
                                      QWidget* parent)
-    : CSkinDialog(kRecordPropertiesTemplate, parent), m_record(record), m_cells(std::move(cells)), m_alarm(alarm) {}
+    : CSkinDialog(kRecordPropertiesTemplate, parent), m_record(record), m_cells(std::move(cells)),
+      m_alarm(alarm) {}
 
 std::uint8_t* CRecordProperties::Entry(int camera, int day, int hour) const {
     return m_alarm ? m_record.AlarmProperties(camera, day, hour) : m_record.Properties(camera, day, hour);
@@ -53,8 +54,8 @@ bool CRecordProperties::OnInitDialog() {
         const int channel = e[3] & 0x0F;
         audio->setCurrentIndex(channel < m_record.audioChannels ? channel : audio->count() - 1);
         for (int f = 0; f < 4; ++f)
-            connect(m_rows->Combo(c, static_cast<CDlgSubRecord::Field>(f)), &QComboBox::currentIndexChanged, this,
-                    &CRecordProperties::UpdateFrames);
+            connect(m_rows->Combo(c, static_cast<CDlgSubRecord::Field>(f)), &QComboBox::currentIndexChanged,
+                    this, &CRecordProperties::UpdateFrames);
         m_initial.push_back({resolution->currentIndex(), rate->currentIndex(), quality->currentIndex(),
                              audio->currentIndex()});
     }
@@ -80,7 +81,9 @@ int CRecordProperties::FramesAvailable() const {
         const QComboBox* rate = m_rows->Combo(c, CDlgSubRecord::FrameRate);
         const int weight = resolution->currentIndex() < 0 ? 1 : resolution->currentData().toInt();
         const int index = rate->currentIndex();
-        const double fps = index < 0 ? 0 : index < 6 ? SE::RateFramesPerSecond(index, video) : rate->currentData().toInt();
+        const double fps = index < 0   ? 0
+                           : index < 6 ? SE::RateFramesPerSecond(index, video)
+                                       : rate->currentData().toInt();
         used += weight * fps;
     }
     return static_cast<int>(std::floor(SE::FrameBudget(m_record.channels, video) - used));

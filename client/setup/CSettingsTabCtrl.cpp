@@ -6,9 +6,10 @@
 
 CSettingsTabCtrl::CSettingsTabCtrl(QWidget* parent) : QTabWidget(parent) {
     setDocumentMode(false);
-    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { background: rgb(192,192,192); padding: 4px 14px; "
-                                           "border: 1px solid rgb(128,128,128); }"
-                                           "QTabBar::tab:selected { background: rgb(224,224,224); font-weight: bold; }"));
+    tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: rgb(192,192,192); padding: 4px 14px; "
+                       "border: 1px solid rgb(128,128,128); }"
+                       "QTabBar::tab:selected { background: rgb(224,224,224); font-weight: bold; }"));
 }
 
 void CSettingsTabCtrl::AddPage(QWidget* page, const QString& title) {

@@ -18,8 +18,8 @@ using Layout = CSetupRecord::Layout;
 
 // Offsets of the fields of a camera block: ZMT4, then QRX.
 struct CameraBlock {
-    std::size_t relayOnVideoLoss, relayOnMotion, buzzerOnVideoLoss, mailOnVideoLoss, buzzerOnMotion, mailOnMotion,
-        title, tint, colour, contrast, brightness, covert, ptzProtocol, ptzAddress, spare, grid;
+    std::size_t relayOnVideoLoss, relayOnMotion, buzzerOnVideoLoss, mailOnVideoLoss, buzzerOnMotion,
+        mailOnMotion, title, tint, colour, contrast, brightness, covert, ptzProtocol, ptzAddress, spare, grid;
 };
 constexpr CameraBlock kZmt4Camera{19, 22, 20, 21, 23, 24, 0, 12, 13, 14, 15, 16, 17, 18, 27, 28};
 constexpr CameraBlock kQrxCamera{0, 4, 8, 9, 10, 11, 12, 24, 25, 26, 27, 28, 29, 30, 31, 32};
@@ -38,15 +38,15 @@ struct DiskEntry {
 constexpr DiskEntry kZmt4Disk{36, 37, 38, 39};
 constexpr DiskEntry kQrxDisk{36, 40, 41, 42};
 
-constexpr Layout kZmt4{4,    4,    12,   12312, false, 8480, 172,  9168,  9216,  9220,  9252,
-                       9260, 9268, 9272, 9276,  9316,  9320, 10640, 10644, 10708, 10740, 10804,
-                       10808, 10840, 10872, 10874, 10876, 10880, 10884, 10892};
-constexpr Layout kQrx8{8,     2,     16,    22856, true,  16960, 288,   19264, 19360, 19364, 19428,
-                       19492, 19500, 19504, 19508, 19552, 19556, 20876, 20880, 20944, 20976, 21040,
-                       21044, 21076, 21108, 21110, 21112, 21116, 21120, 21128};
-constexpr Layout kQrx16{16,    2,     16,    43464, true,  33888, 288,   38496, 38688, 38692, 38820,
-                        38948, 38956, 38960, 38964, 39008, 39012, 40332, 40336, 40400, 40432, 40496,
-                        40500, 40532, 40564, 40566, 40568, 40572, 40576, 40584};
+constexpr Layout kZmt4{4,     4,     12,    12312, false, 8480,  172,   9168,  9216,  9220,
+                       9252,  9260,  9268,  9272,  9276,  9316,  9320,  10640, 10644, 10708,
+                       10740, 10804, 10808, 10840, 10872, 10874, 10876, 10880, 10884, 10892};
+constexpr Layout kQrx8{8,     2,     16,    22856, true,  16960, 288,   19264, 19360, 19364,
+                       19428, 19492, 19500, 19504, 19508, 19552, 19556, 20876, 20880, 20944,
+                       20976, 21040, 21044, 21076, 21108, 21110, 21112, 21116, 21120, 21128};
+constexpr Layout kQrx16{16,    2,     16,    43464, true,  33888, 288,   38496, 38688, 38692,
+                        38820, 38948, 38956, 38960, 38964, 39008, 39012, 40332, 40336, 40400,
+                        40432, 40496, 40500, 40532, 40564, 40566, 40568, 40572, 40576, 40584};
 
 const Layout& LayoutFor(std::uint32_t versionCode) {
     switch (SetupChannelsForVersion(versionCode)) {
@@ -60,8 +60,9 @@ const Layout& LayoutFor(std::uint32_t versionCode) {
 }
 
 std::int32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 void Put32(std::uint8_t* p, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);

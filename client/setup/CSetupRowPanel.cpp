@@ -24,8 +24,9 @@ void CSetupRowPanel::Rebuild(int cameras) {
     m_content = new QWidget;
     m_content->installEventFilter(this);
     m_rows = cameras;
-    const int width = viewport()->width() > 0 ? viewport()->width() : this->width();
-    m_content->resize(width - (cameras * kRowPitch > height() ? verticalScrollBar()->sizeHint().width() : 0),
+    // The panel's own width: its viewport is sized only once the panel is shown.
+    const bool scrolls = cameras * kRowPitch > height();
+    m_content->resize(width() - (scrolls ? verticalScrollBar()->sizeHint().width() : 0),
                       std::max(1, cameras * kRowPitch));
     for (int c = 0; c < cameras; ++c) {
         const int top = c * kRowPitch + (kRowPitch - kRowHeight) / 2;
@@ -55,7 +56,8 @@ bool CSetupRowPanel::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::MouseMove:
             if (m_dragging) {
                 auto* me = static_cast<QMouseEvent*>(e);
-                verticalScrollBar()->setValue(m_scrollStart - (me->globalPosition().toPoint().y() - m_dragStart.y()));
+                verticalScrollBar()->setValue(m_scrollStart -
+                                              (me->globalPosition().toPoint().y() - m_dragStart.y()));
             }
             break;
         case QEvent::MouseButtonRelease:

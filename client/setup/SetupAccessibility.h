@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QWidget>
 
 // A combo box's drop-down list is read by screen readers on its own; it takes its box's name.

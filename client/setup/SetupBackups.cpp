@@ -26,13 +26,13 @@ QString Keep(const QString& recorderName, std::span<const std::uint8_t> record, 
     QDir dir(Folder());
     if (!dir.exists() && !QDir().mkpath(dir.path()))
         return QString();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString part = RecorderPart(recorderName);
-    const QString path =
-        dir.filePath(QStringLiteral("%1-%2.rec").arg(part, at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
-    const bool written = WriteFileAtomically(path, [&](std::FILE* f) {
-        return std::fwrite(record.data(), 1, record.size(), f) == record.size();
-    });
+    const QString path = dir.filePath(
+        QStringLiteral("%1-%2.rec").arg(part, at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+    const bool written = WriteFileAtomically(
+        path, [&](std::FILE* f) { return std::fwrite(record.data(), 1, record.size(), f) == record.size(); });
     if (!written)
         return QString();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
-SetupCommands::SetupCommands(SharedState& state, QWidget* window, QWidget* containerParent, SetupCommandsHooks hooks)
+SetupCommands::SetupCommands(SharedState& state, QWidget* window, QWidget* containerParent,
+                             SetupCommandsHooks hooks)
     : QObject(window), m_state(state), m_window(window), m_hooks(std::move(hooks)) {
     m_container = new CDialogSetup(state, containerParent);
     m_container->save = [this] { Save(); };
@@ -50,8 +51,8 @@ void SetupCommands::OnReply(AppMessage& m) {
     std::optional<SetupReadReply> reply = m.TakePayload<SetupReadReply>();
     if (!reply)
         return;
-    const auto asked = std::find_if(m_asked.begin(), m_asked.end(),
-                                    [&](const auto& a) { return a.first == reply->entry; });
+    const auto asked =
+        std::find_if(m_asked.begin(), m_asked.end(), [&](const auto& a) { return a.first == reply->entry; });
     const bool wanted = asked != m_asked.end() && reply->entry && reply->entry->connected;
     const bool switching = wanted && asked->second;
     if (asked != m_asked.end())
@@ -167,7 +168,8 @@ void SetupCommands::OnSaved(int result, bool readBackSame) {
     m_container->setEnabled(true);
     if (result != DVR_OK) {
         if (m_hooks.setStatus)
-            m_hooks.setStatus(QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result));
+            m_hooks.setStatus(
+                QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result));
         return;
     }
     if (!readBackSame) {
@@ -182,7 +184,8 @@ void SetupCommands::OnSaved(int result, bool readBackSame) {
     if (m_record->adminPasswordChanged) {
         m_record->adminPasswordChanged = 0;
         if (m_hooks.disconnect)
-            m_hooks.disconnect(m_entry, QStringLiteral("Remote is disconnected because Admin's Password is changed!"));
+            m_hooks.disconnect(m_entry,
+                               QStringLiteral("Remote is disconnected because Admin's Password is changed!"));
         return;
     }
     if (m_hooks.setStatus)

@@ -71,7 +71,8 @@ QStringList PostEventTimes() {
 }
 
 QStringList Qualities() {
-    return {QStringLiteral("Low"), QStringLiteral("Standard"), QStringLiteral("High"), QStringLiteral("Highest")};
+    return {QStringLiteral("Low"), QStringLiteral("Standard"), QStringLiteral("High"),
+            QStringLiteral("Highest")};
 }
 
 QStringList BaudRates() {

@@ -99,7 +99,8 @@ constexpr SetupLayout kQrx16 = qrx(16);
 static_assert(kZmt4.smtpPort == 10640 && kZmt4.ptzTable == 10892, "ZMT4 layout");
 static_assert(kQrx8.mailOn == 19552 && kQrx8.smtpPort == 20876 && kQrx8.ptzTable == 21128, "QRX8 layout");
 static_assert(kQrx16.mailOn == 39008 && kQrx16.smtpPort == 40332 && kQrx16.ptzTable == 40584, "QRX16 layout");
-static_assert(kZmt4.ptzTable + 36 * 32 <= kZmt4.size && kQrx16.ptzTable + 36 * 32 <= kQrx16.size, "PTZ table fits");
+static_assert(kZmt4.ptzTable + 36 * 32 <= kZmt4.size && kQrx16.ptzTable + 36 * 32 <= kQrx16.size,
+              "PTZ table fits");
 
 } // namespace
 

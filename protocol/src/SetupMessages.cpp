@@ -83,7 +83,8 @@ Proof setupProof(std::string_view password, const Nonce& serverNonce, const Nonc
         return out;
     const uint8_t id[4] = {static_cast<uint8_t>(requestId), static_cast<uint8_t>(requestId >> 8),
                            static_cast<uint8_t>(requestId >> 16), static_cast<uint8_t>(requestId >> 24)};
-    av_hmac_init(h, reinterpret_cast<const uint8_t*>(password.data()), static_cast<unsigned>(password.size()));
+    av_hmac_init(h, reinterpret_cast<const uint8_t*>(password.data()),
+                 static_cast<unsigned>(password.size()));
     av_hmac_update(h, reinterpret_cast<const uint8_t*>(kLabel.data()), static_cast<unsigned>(kLabel.size()));
     av_hmac_update(h, serverNonce.data(), static_cast<unsigned>(serverNonce.size()));
     av_hmac_update(h, clientNonce.data(), static_cast<unsigned>(clientNonce.size()));

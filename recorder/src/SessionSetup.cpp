@@ -18,8 +18,8 @@ constexpr int kSetupGroup = 1;
 
 bool Session::handleSetup(uint16_t type, std::span<const uint8_t> payload) {
     const auto malformed = [&]() {
-        std::fprintf(stderr, "ubo-recorder: malformed setup message 0x%04x from %s; closing the connection\n", type,
-                     user_.c_str());
+        std::fprintf(stderr, "ubo-recorder: malformed setup message 0x%04x from %s; closing the connection\n",
+                     type, user_.c_str());
         return false;
     };
     const auto kind = static_cast<uint8_t>(st_.setup.kind());
@@ -60,8 +60,9 @@ bool Session::handleSetup(uint16_t type, std::span<const uint8_t> payload) {
             rc = DVR_ERR_NO_RIGHT;
         else if (r.kind != kind)
             rc = DVR_ERR_INVALID_ARG;
-        else if (!known || !proto::proofsEqual(r.proof, proto::setupProof(password, serverNonce_, clientNonce_,
-                                                                            user_, r.requestId, r.record)))
+        else if (!known ||
+                 !proto::proofsEqual(r.proof, proto::setupProof(password, serverNonce_, clientNonce_, user_,
+                                                                r.requestId, r.record)))
             rc = DVR_ERR_PASSWORD;
         else if (!facts.accountsValid) // the recorder would be left without a usable login
             rc = DVR_ERR_INVALID_ARG;

@@ -212,7 +212,9 @@ std::vector<uint8_t> makeSetupRecord(const RecorderConfig& cfg) {
     r[l.smtpSecurity] = 0;
     r[l.smtpSecurity + 1] = 2;
     r[l.smtpSecurity + 2] = 1;
-    const char* family = l.kind == proto::SetupKind::Zmt4 ? "ZMT4" : l.kind == proto::SetupKind::Qrx8 ? "QRX8" : "QRX16";
+    const char* family = l.kind == proto::SetupKind::Zmt4   ? "ZMT4"
+                         : l.kind == proto::SetupKind::Qrx8 ? "QRX8"
+                                                            : "QRX16";
     putText(r, l.softwareVersion, 32, std::string(family) + " 2.1.07");
     putText(r, l.hardwareVersion, 32, std::string(family) + " HW 1.2");
     r[l.videoType] = cfg.pal ? 1 : 0;
@@ -265,8 +267,8 @@ SetupFacts readSetupFacts(std::span<const uint8_t> record, const proto::SetupLay
     return f;
 }
 
-void writeCameraFacts(std::span<uint8_t> record, const proto::SetupLayout& l, int camera, const std::string& title,
-                      bool covert) {
+void writeCameraFacts(std::span<uint8_t> record, const proto::SetupLayout& l, int camera,
+                      const std::string& title, bool covert) {
     const size_t b = l.camera(camera);
     putText(record, b + l.camTitle, proto::kSetupTitleBytes, title, true);
     record[b + l.camCovert] = covert ? 1 : 0;
@@ -343,7 +345,8 @@ int SetupStore::set(uint64_t owner, std::span<const uint8_t> record, std::vector
     record_.assign(record.begin(), record.end());
     std::string error;
     if (!statePath_.empty() && !writeStateLocked(error))
-        std::fprintf(stderr, "ubo-recorder: %s; the saved setup lasts until the recorder stops\n", error.c_str());
+        std::fprintf(stderr, "ubo-recorder: %s; the saved setup lasts until the recorder stops\n",
+                     error.c_str());
     return DVR_OK;
 }
 

@@ -32,10 +32,10 @@ constexpr ControlTemplate kCameraControls[] = {
     {IDC_STATIC_LABEL, K::Label, "PTZ Protocol", 412, 13, 56, 9},
     {IDC_STATIC_LABEL, K::Label, "Baud Rate", 472, 13, 40, 9},
     {IDC_CAMERA_PTZ_FRAME, K::Frame, "", 342, 24, 210, 150, 0, 0, "PTZ line of each camera"},
-    {IDC_STATIC_LABEL, K::GroupBox, "Motion Area", 4, 180, 552, 188},
-    {IDC_CAMERA_MOTION_FRAME, K::Frame, "", 10, 192, 240, 172, 0, 0, "Motion area"},
+    {IDC_STATIC_LABEL, K::GroupBox, "Motion Area", 4, 180, 552, 168},
+    {IDC_CAMERA_MOTION_FRAME, K::Frame, "", 10, 191, 208, 154, 0, 0, "Motion area"},
     {IDC_STATIC_LABEL, K::Label, "Camera No", 262, 194, 44, 9},
-    {IDC_SETUP_CAMERA_NO, K::ComboBox, "", 310, 192, 40, 120, 0, 0, "Camera No"},
+    {IDC_SETUP_CAMERA_NO, K::ComboBox, "", 310, 192, 40, 13, 0, 0, "Camera No"},
     {IDC_MOTION_SELECT_LEGEND, K::ColouredLabel, "", 262, 214, 12, 9, 0, 0, "Selected cell colour"},
     {IDC_STATIC_LABEL, K::Label, "Select Motion Area", 278, 214, 80, 9},
     {IDC_MOTION_DESELECT_LEGEND, K::ColouredLabel, "", 262, 228, 12, 9, 0, 0, "Deselected cell colour"},
@@ -45,11 +45,11 @@ constexpr ControlTemplate kCameraControls[] = {
 constexpr ControlTemplate kRecordControls[] = {
     {IDC_STATIC_LABEL, K::GroupBox, "Recording Operation", 4, 2, 552, 30},
     {IDC_STATIC_LABEL, K::Label, "Schedule Mode", 10, 15, 54, 9},
-    {IDC_RECORD_SCHEDULE_MODE, K::ComboBox, "", 66, 13, 60, 60, 0, 0, "Schedule Mode"},
+    {IDC_RECORD_SCHEDULE_MODE, K::ComboBox, "", 66, 13, 60, 13, 0, 0, "Schedule Mode"},
     {IDC_STATIC_LABEL, K::Label, "Pre-event Recording Time", 140, 15, 92, 9},
-    {IDC_RECORD_PRE_EVENT, K::ComboBox, "", 234, 13, 40, 80, 0, 0, "Pre-event Recording Time"},
+    {IDC_RECORD_PRE_EVENT, K::ComboBox, "", 234, 13, 40, 13, 0, 0, "Pre-event Recording Time"},
     {IDC_STATIC_LABEL, K::Label, "Post-event Recording Time", 290, 15, 96, 9},
-    {IDC_RECORD_POST_EVENT, K::ComboBox, "", 388, 13, 40, 100, 0, 0, "Post-event Recording Time"},
+    {IDC_RECORD_POST_EVENT, K::ComboBox, "", 388, 13, 40, 13, 0, 0, "Post-event Recording Time"},
     {IDC_RECORD_NORMAL_GROUP, K::GroupBox, "Continuous/Motion Recording Properties", 4, 36, 274, 44},
     {IDC_STATIC_LABEL, K::Label, "Camera", 10, 48, 32, 9},
     {IDC_STATIC_LABEL, K::Label, "Resolution", 46, 48, 50, 9},
@@ -74,21 +74,21 @@ constexpr ControlTemplate kRecordControls[] = {
     {IDC_RECORD_ALARM_QUALITY, K::Edit, "", 412, 60, 44, 12, kReadOnly, 0, "Alarm quality"},
     {IDC_RECORD_ALARM_AUDIO, K::Edit, "", 460, 60, 30, 12, kReadOnly, 0, "Alarm audio"},
     {IDC_RECORD_ALARM_SET, K::Button, "Set", 500, 59, 48, 14, 0, 0, "Set Alarm Properties"},
-    {IDC_STATIC_LABEL, K::GroupBox, "Schedule", 4, 84, 552, 284},
+    {IDC_STATIC_LABEL, K::GroupBox, "Schedule", 4, 84, 552, 262},
     {IDC_STATIC_LABEL, K::Label, "Camera No", 10, 97, 44, 9},
-    {IDC_SETUP_CAMERA_NO, K::ComboBox, "", 56, 95, 40, 120, 0, 0, "Camera No"},
+    {IDC_SETUP_CAMERA_NO, K::ComboBox, "", 56, 95, 40, 13, 0, 0, "Camera No"},
     {IDC_RECORD_CONTINUOUS, K::CheckBox, "Continuous", 120, 96, 60, 10},
     {IDC_RECORD_MOTION, K::CheckBox, "Motion", 184, 96, 50, 10},
     {IDC_RECORD_ALARM, K::CheckBox, "Alarm/Sensor", 238, 96, 64, 10},
-    {IDC_RECORD_SCHEDULE_FRAME, K::Frame, "", 8, 112, 544, 230, 0, 0, "Recording schedule"},
-    {IDC_RECORD_LEGEND_CONTINUOUS, K::ColouredLabel, "", 10, 350, 12, 9, 0, 0, "Continuous colour"},
-    {IDC_STATIC_LABEL, K::Label, "Continuous", 26, 350, 50, 9},
-    {IDC_RECORD_LEGEND_MOTION, K::ColouredLabel, "", 90, 350, 12, 9, 0, 0, "Motion colour"},
-    {IDC_STATIC_LABEL, K::Label, "Motion", 106, 350, 40, 9},
-    {IDC_RECORD_LEGEND_ALARM, K::ColouredLabel, "", 160, 350, 12, 9, 0, 0, "Alarm/Sensor colour"},
-    {IDC_STATIC_LABEL, K::Label, "Alarm/Sensor", 176, 350, 56, 9},
-    {IDC_RECORD_LEGEND_BOTH, K::ColouredLabel, "", 246, 350, 12, 9, 0, 0, "Motion + Sensor colour"},
-    {IDC_STATIC_LABEL, K::Label, "Motion + Sensor", 262, 350, 70, 9},
+    {IDC_RECORD_SCHEDULE_FRAME, K::Frame, "", 8, 112, 544, 206, 0, 0, "Recording schedule"},
+    {IDC_RECORD_LEGEND_CONTINUOUS, K::ColouredLabel, "", 10, 326, 12, 9, 0, 0, "Continuous colour"},
+    {IDC_STATIC_LABEL, K::Label, "Continuous", 26, 326, 50, 9},
+    {IDC_RECORD_LEGEND_MOTION, K::ColouredLabel, "", 90, 326, 12, 9, 0, 0, "Motion colour"},
+    {IDC_STATIC_LABEL, K::Label, "Motion", 106, 326, 40, 9},
+    {IDC_RECORD_LEGEND_ALARM, K::ColouredLabel, "", 160, 326, 12, 9, 0, 0, "Alarm/Sensor colour"},
+    {IDC_STATIC_LABEL, K::Label, "Alarm/Sensor", 176, 326, 56, 9},
+    {IDC_RECORD_LEGEND_BOTH, K::ColouredLabel, "", 246, 326, 12, 9, 0, 0, "Motion + Sensor colour"},
+    {IDC_STATIC_LABEL, K::Label, "Motion + Sensor", 262, 326, 70, 9},
 };
 
 constexpr ControlTemplate kPropertiesControls[] = {
@@ -109,25 +109,27 @@ constexpr ControlTemplate kPtzInfoControls[] = {
     {IDC_STATIC_LABEL, K::Label, "PTZ Driver", 10, 26, 50, 9},
     {IDC_PTZ_DRIVER, K::Edit, "", 66, 24, 90, 12, kReadOnly, 0, "PTZ Driver"},
     {IDC_STATIC_LABEL, K::Label, "Auto Focus", 10, 42, 50, 9},
-    {IDC_PTZ_AUTO_FOCUS, K::ComboBox, "", 66, 40, 90, 60, 0, 0, "Auto Focus"},
+    {IDC_PTZ_AUTO_FOCUS, K::ComboBox, "", 66, 40, 90, 13, 0, 0, "Auto Focus"},
     {IDC_STATIC_LABEL, K::Label, "Auto Iris", 10, 58, 50, 9},
-    {IDC_PTZ_AUTO_IRIS, K::ComboBox, "", 66, 56, 90, 60, 0, 0, "Auto Iris"},
+    {IDC_PTZ_AUTO_IRIS, K::ComboBox, "", 66, 56, 90, 13, 0, 0, "Auto Iris"},
     {IDC_STATIC_LABEL, K::Label, "P/T Speed", 10, 74, 50, 9},
-    {IDC_PTZ_PT_SPEED, K::ComboBox, "", 66, 72, 90, 120, 0, 0, "P/T Speed"},
+    {IDC_PTZ_PT_SPEED, K::ComboBox, "", 66, 72, 90, 13, 0, 0, "P/T Speed"},
     {IDC_STATIC_LABEL, K::Label, "Zoom Speed", 10, 90, 50, 9},
-    {IDC_PTZ_ZOOM_SPEED, K::ComboBox, "", 66, 88, 90, 120, 0, 0, "Zoom Speed"},
+    {IDC_PTZ_ZOOM_SPEED, K::ComboBox, "", 66, 88, 90, 13, 0, 0, "Zoom Speed"},
     {IDC_STATIC_LABEL, K::Label, "Focus Speed", 10, 106, 50, 9},
-    {IDC_PTZ_FOCUS_SPEED, K::ComboBox, "", 66, 104, 90, 120, 0, 0, "Focus Speed"},
+    {IDC_PTZ_FOCUS_SPEED, K::ComboBox, "", 66, 104, 90, 13, 0, 0, "Focus Speed"},
     {IDC_STATIC_LABEL, K::Label, "Iris Speed", 10, 122, 50, 9},
-    {IDC_PTZ_IRIS_SPEED, K::ComboBox, "", 66, 120, 90, 120, 0, 0, "Iris Speed"},
+    {IDC_PTZ_IRIS_SPEED, K::ComboBox, "", 66, 120, 90, 13, 0, 0, "Iris Speed"},
     {IDOK, K::Button, "OK", 36, 142, 54, 14, ControlFlag::DefaultButton},
     {IDCANCEL, K::Button, "Cancel", 102, 142, 54, 14},
 };
 } // namespace
 
-const DialogTemplate kSetupContainerTemplate = {129, "Remote Setup", 565, 396, "MS Shell Dlg", 8, kContainerControls};
-const DialogTemplate kCameraSetupPageTemplate = {113, "Camera", 560, 372, "MS Shell Dlg", 8, kCameraControls};
-const DialogTemplate kRecordSettingsTemplate = {131, "Record", 560, 372, "MS Shell Dlg", 8, kRecordControls};
-const DialogTemplate kRecordPropertiesTemplate = {142, "Recording Properties", 268, 232, "MS Shell Dlg", 8,
-                                                  kPropertiesControls};
-const DialogTemplate kPtzInfoTemplate = {130, "PTZ Properties", 166, 164, "MS Shell Dlg", 8, kPtzInfoControls};
+const DialogTemplate kSetupContainerTemplate = {129, "Remote Setup",    565, 396, "MS Shell Dlg",
+                                                8,   kContainerControls};
+const DialogTemplate kCameraSetupPageTemplate = {113, "Camera", 560, 352, "MS Shell Dlg", 8, kCameraControls};
+const DialogTemplate kRecordSettingsTemplate = {131, "Record", 560, 352, "MS Shell Dlg", 8, kRecordControls};
+const DialogTemplate kRecordPropertiesTemplate = {142, "Recording Properties", 268, 232, "MS Shell Dlg",
+                                                  8,   kPropertiesControls};
+const DialogTemplate kPtzInfoTemplate = {130, "PTZ Properties", 166, 164, "MS Shell Dlg",
+                                         8,   kPtzInfoControls};

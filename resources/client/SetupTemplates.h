@@ -3,11 +3,11 @@
 #include "dialogs/DialogTemplate.h"
 
 // Remote setup: the container with its tabs, the camera and record pages, and the dialogs they open.
-extern const DialogTemplate kSetupContainerTemplate;     // 129
-extern const DialogTemplate kCameraSetupPageTemplate;    // 113
-extern const DialogTemplate kRecordSettingsTemplate;     // 131
-extern const DialogTemplate kRecordPropertiesTemplate;   // 142, "Recording Properties"
-extern const DialogTemplate kPtzInfoTemplate;            // 130, "PTZ Properties"
+extern const DialogTemplate kSetupContainerTemplate;   // 129
+extern const DialogTemplate kCameraSetupPageTemplate;  // 113
+extern const DialogTemplate kRecordSettingsTemplate;   // 131
+extern const DialogTemplate kRecordPropertiesTemplate; // 142, "Recording Properties"
+extern const DialogTemplate kPtzInfoTemplate;          // 130, "PTZ Properties"
 
 enum SetupControl {
     // Container (129); its Save button is IDOK.

@@ -21,7 +21,6 @@
 
 #include <array>
 #include <atomic>
-#include <string>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -29,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 

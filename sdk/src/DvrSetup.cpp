@@ -16,7 +16,11 @@ int DvrConnection::getSetup(uint8_t kind, uint8_t* record, size_t size) {
         return DVR_ERR_INVALID_ARG;
     std::vector<uint8_t> body;
     const int rc = request(
-        MsgType::SetupGet, false, [&](auto& m, uint32_t id) { proto::encode(m, proto::SetupGet{id, kind}); }, body);
+        MsgType::SetupGet, false,
+        [&](auto& m, uint32_t id) {
+            proto::encode(m, proto::SetupGet{id, kind});
+        },
+        body);
     if (rc != DVR_OK)
         return rc;
     if (body.size() != size)

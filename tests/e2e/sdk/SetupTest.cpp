@@ -66,7 +66,8 @@ TEST_F(SetupTest, EachFamilyLocksSavesWithThePasswordAndTellsItsClients) {
         EXPECT_EQ(record, dump());
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record[f.firstTitle])), "Camera 1");
         // Another family's record is not this recorder's.
-        std::vector<uint8_t> wrong(f.size == DVR_SETUP_QRX8_BYTES ? DVR_SETUP_ZMT4_BYTES : DVR_SETUP_QRX8_BYTES);
+        std::vector<uint8_t> wrong(f.size == DVR_SETUP_QRX8_BYTES ? DVR_SETUP_ZMT4_BYTES
+                                                                  : DVR_SETUP_QRX8_BYTES);
         EXPECT_EQ(getSetup(first, wrong), DVR_ERR_INVALID_ARG);
 
         EXPECT_EQ(getSetup(second, other), DVR_ERR_LOCKED);

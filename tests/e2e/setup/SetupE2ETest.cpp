@@ -64,7 +64,8 @@ protected:
         ASSERT_TRUE(dialog->OnInitDialog());
         dialog->show();
         dialog->ConnectSlot(0);
-        ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled() && Button(IDC_SETUP)->isEnabled(); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled() && Button(IDC_SETUP)->isEnabled(); }));
     }
 
     void TearDown() override {
@@ -98,8 +99,11 @@ protected:
     void EnterSetup() {
         ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
         Button(IDC_SETUP)->click();
-        ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::RemoteSetup && Container()->isVisible(); }))
-            << "mode " << static_cast<int>(state.Mode()) << " shown " << (shown.empty() ? std::string() : shown.back().toStdString());
+        ASSERT_TRUE(WaitFor([&] {
+            return state.Mode() == ViewMode::RemoteSetup && Container()->isVisible();
+        })) << "mode "
+            << static_cast<int>(state.Mode()) << " shown "
+            << (shown.empty() ? std::string() : shown.back().toStdString());
     }
 
     void Save() {

@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CDialogLoginProgress.h"
 #include "app/CDialogSplash.h"
+#include "app/SharedState.h"
 #include "backup/CBackupProgressDialog.h"
 #include "backup/CChooseDirDlg.h"
 #include "backup/CDialogLiveSaving.h"
@@ -12,15 +13,14 @@
 #include "connection/ServerListFile.h"
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/TemplateBuilder.h"
-#include "settings/LocalSettings.h"
 #include "logs/CDlgLogViewer.h"
+#include "settings/LocalSettings.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CDialogSetup.h"
 #include "setup/CDlgPTZInfo.h"
 #include "setup/CRecordProperties.h"
 #include "setup/CSetupRecord.h"
-#include "app/SharedState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +81,8 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
         {"PTZ Properties", [this] { return std::make_unique<CDlgPTZInfo>(setupRecord, 0); }},
         {"Recording Properties",
          [this] {
-             return std::make_unique<CRecordProperties>(setupRecord, std::vector<std::pair<int, int>>{{1, 14}}, false);
+             return std::make_unique<CRecordProperties>(setupRecord,
+                                                        std::vector<std::pair<int, int>>{{1, 14}}, false);
          }},
     };
     for (const auto& d : kDialogs) {

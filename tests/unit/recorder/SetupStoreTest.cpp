@@ -1,12 +1,12 @@
 // The recorder's setup record: its lock, its state file and what a saved record says.
-#include "ubo/protocol/ResultCodes.h"
 #include "ubo/recorder/SetupStore.h"
+#include "ubo/protocol/ResultCodes.h"
 
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(SetupStore, OneClientHoldsTheSetupUntilItGivesItBack) {
 }
 
 TEST(SetupStore, ASavedRecordOutlivesARestartInItsStateFolder) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("setup-store-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("setup-store-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     RecorderConfig cfg;
     cfg.model = 7;

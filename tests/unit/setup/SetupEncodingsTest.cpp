@@ -18,10 +18,11 @@ TEST(SetupEncodings, ResolutionFrameRateQualityAndAudioTexts) {
     const struct {
         int rate, video, channels;
         const char* shown;
-    } kRates[] = {{7, 1, 4, "6"},   {10, 1, 4, "8"},   {15, 1, 4, "13"}, {30, 1, 4, "25"},
+    } kRates[] = {{7, 1, 4, "6"},    {10, 1, 4, "8"},  {15, 1, 4, "13"}, {30, 1, 4, "25"},
                   {15, 1, 16, "15"}, {15, 0, 4, "15"}, {12, 1, 4, "12"}};
     for (const auto& r : kRates)
-        EXPECT_EQ(SE::FrameRateText(static_cast<std::uint8_t>(r.rate), r.video, r.channels), QLatin1String(r.shown));
+        EXPECT_EQ(SE::FrameRateText(static_cast<std::uint8_t>(r.rate), r.video, r.channels),
+                  QLatin1String(r.shown));
     EXPECT_EQ(SE::QualityText(3), QStringLiteral("Highest"));
     EXPECT_EQ(SE::AudioText(0xF1, 2), QStringLiteral("2"));
     EXPECT_EQ(SE::AudioText(0x02, 2), QStringLiteral("Off"));
@@ -34,8 +35,8 @@ TEST(SetupEncodings, EveryCombinationOfKindsHasItsCodeAndBack) {
     const struct {
         bool continuous, alarm, motion;
         int code;
-    } kCodes[] = {{false, false, false, 0}, {true, false, false, 1},  {false, false, true, 2},
-                  {false, true, false, 4},  {false, true, true, 64},  {true, true, true, 128},
+    } kCodes[] = {{false, false, false, 0}, {true, false, false, 1}, {false, false, true, 2},
+                  {false, true, false, 4},  {false, true, true, 64}, {true, true, true, 128},
                   {true, true, false, 256}, {true, false, true, 512}};
     for (const auto& c : kCodes) {
         EXPECT_EQ(SE::CellCode(c.continuous, c.alarm, c.motion), c.code);
