@@ -34,13 +34,13 @@ bool CCameraSetupPage::OnInitDialog() {
         }
     };
     m_cover = new CDlgSubCover(this);
-    m_cover->setAccessibleName(QStringLiteral("Covert and title of each camera"));
+    m_cover->SetName(QStringLiteral("Covert and title of each camera"));
     place(IDC_CAMERA_COVER_FRAME, m_cover);
     m_color = new CDlgSubColor(this);
-    m_color->setAccessibleName(QStringLiteral("Picture controls of each camera"));
+    m_color->SetName(QStringLiteral("Picture controls of each camera"));
     place(IDC_CAMERA_COLOR_FRAME, m_color);
     m_ptz = new CDlgSubPtz(this);
-    m_ptz->setAccessibleName(QStringLiteral("PTZ line of each camera"));
+    m_ptz->SetName(QStringLiteral("PTZ line of each camera"));
     m_ptz->openProperties = [this](int camera) { OpenPtzProperties(camera); };
     place(IDC_CAMERA_PTZ_FRAME, m_ptz);
     m_motion = new CDialogMotionArea(m_state, this);
@@ -57,6 +57,7 @@ bool CCameraSetupPage::OnInitDialog() {
     legend(IDC_MOTION_DESELECT_LEGEND, QColor(32, 32, 32));
     if (auto* cameraNo = Get<QComboBox>(IDC_SETUP_CAMERA_NO))
         connect(cameraNo, &QComboBox::currentIndexChanged, this, &CCameraSetupPage::OnCameraChanged);
+    NameComboLists(this);
     return true;
 }
 

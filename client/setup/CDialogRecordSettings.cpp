@@ -72,6 +72,7 @@ bool CDialogRecordSettings::OnInitDialog() {
     legend(IDC_RECORD_LEGEND_MOTION, QColor(255, 220, 0));
     legend(IDC_RECORD_LEGEND_ALARM, QColor(230, 40, 40));
     legend(IDC_RECORD_LEGEND_BOTH, QColor(255, 140, 0));
+    NameComboLists(this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CSettingsTabCtrl.h"
+#include "setup/SetupAccessibility.h"
 
 CDialogSetup::CDialogSetup(SharedState& state, QWidget* parent)
     : CSkinDialog(kSetupContainerTemplate, parent), m_state(state) {
@@ -28,6 +29,8 @@ bool CDialogSetup::OnInitDialog() {
     m_tabs->AddPage(m_record, QStringLiteral("Record"));
     m_tabs->AddPage(m_camera, QStringLiteral("Camera"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
+    setAccessibleName(QStringLiteral("Remote Setup"));
+    NameComboLists(this);
     return true;
 }
 

@@ -23,7 +23,7 @@ std::uint8_t* CRecordProperties::Entry(int camera, int day, int hour) const {
 
 bool CRecordProperties::OnInitDialog() {
     m_rows = new CDlgSubRecord(this);
-    m_rows->setAccessibleName(QStringLiteral("Properties of each camera"));
+    m_rows->SetName(QStringLiteral("Properties of each camera"));
     if (QWidget* frame = Control(IDC_PROPERTIES_ROWS)) {
         m_rows->setGeometry(frame->geometry());
         frame->hide();

@@ -1,5 +1,7 @@
 #include "setup/CSetupRowPanel.h"
 
+#include "setup/SetupAccessibility.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,11 +20,20 @@ CSetupRowPanel::CSetupRowPanel(QWidget* parent) : QScrollArea(parent) {
     setBackgroundRole(QPalette::Window);
 }
 
+void CSetupRowPanel::SetName(const QString& name) {
+    setAccessibleName(name);
+    viewport()->setAccessibleName(name);
+    if (m_content)
+        m_content->setAccessibleName(name);
+}
+
 void CSetupRowPanel::Rebuild(int cameras) {
     ClearRows();
     delete takeWidget();
     m_content = new QWidget;
     m_content->installEventFilter(this);
+    m_content->setAccessibleName(accessibleName());
+    viewport()->setAccessibleName(accessibleName());
     m_rows = cameras;
     // The panel's own width: its viewport is sized only once the panel is shown.
     const bool scrolls = cameras * kRowPitch > height();
@@ -37,6 +48,7 @@ void CSetupRowPanel::Rebuild(int cameras) {
         number->setAccessibleName(QStringLiteral("Camera %1 number").arg(c + 1));
         BuildRow(c, m_content, kMargin + kNumberWidth + 6, top);
     }
+    NameComboLists(m_content);
     setWidget(m_content);
 }
 

@@ -18,6 +18,8 @@ public:
 
     explicit CSetupRowPanel(QWidget* parent);
 
+    // What screen readers call the panel and the rows it scrolls.
+    void SetName(const QString& name);
     // Removes every row and builds `cameras` new ones.
     void Rebuild(int cameras);
     int Rows() const { return m_rows; }
