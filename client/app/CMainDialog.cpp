@@ -30,6 +30,7 @@
 #include "logs/LogViewerCommands.h"
 #include "ptzaudio/CDialogLeftControl.h"
 #include "search/SearchView.h"
+#include "setup/SetupCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -310,6 +311,7 @@ bool CMainDialog::OnInitDialog() {
     CreateBackupCommands();
     CreateLogViewerCommands();
     CreateLocalFeatures();
+    CreateSetupCommands();
     m_connectionTabs->setGeometry(m_leftPanelArea);
     CreateLeftControl();
     m_serverList->changed = [this] { ConnectionPanel()->Sync(); };
@@ -465,6 +467,9 @@ void CMainDialog::ShutDown() {
     m_shutDown = true;
     if (m_logViewer)
         m_logViewer->Close();
+    // A held setup lock goes back before the connections close.
+    if (m_setup)
+        m_setup->Leave();
     // Connected recorders are disconnected and their threads ended before the entries go.
     m_connections.reset();
     // Then the display: none can hand it a frame any more, and what it still draws reads the

@@ -39,6 +39,7 @@ class CRGBDisplayThread;
 class CGlobalSetupPage;
 class SnapshotCommands;
 class CDialogLeftControl;
+class SetupCommands;
 enum class HitKind : int;
 
 // The main window: the toolbar strip with its buttons, the video area with its divisions, the
@@ -109,6 +110,7 @@ public:
     BackupCommands* Backups() const { return m_backup; }
     LogViewerCommands* LogViewer() const { return m_logViewer; }
     CDialogLeftControl* LeftControl() const { return m_leftControl; }
+    SetupCommands* Setup() const { return m_setup; }
 
     // Connection commands of the server list (CMainDialogConnections.cpp).
     void ConnectSlot(int slot);
@@ -187,7 +189,6 @@ private:
     void OnActiveCommand();
     void OnSearchActiveCommand();
     void OnSetupModeCommand();
-    void OnSetupReply(int failed, bool hasRecords);
     void OnSpeedChanged();
     void OnPlaybackFrameTime(std::intptr_t packetAddress);
     // The calendar and the time bar shown (Search) or hidden; the connection panel makes room.
@@ -200,6 +201,8 @@ private:
     void CreateLeftControl();
     // Either display says when one live division fills the area: the PTZ group follows.
     void ShowPtzGroup(bool visible);
+    // Remote setup's part of the window (CMainDialogSetup.cpp).
+    void CreateSetupCommands();
     void OnHelpIndex();
     CServer* ActiveServer() const;
     void ForEachConnectedServer(const std::function<void(CServer&)>& action);
@@ -268,6 +271,8 @@ private:
     LocalSettings m_localSettings{};
     // The log viewer's command and its one viewer; a child of the window.
     LogViewerCommands* m_logViewer = nullptr;
+    // Remote setup: its commands, container and record; a child of the window.
+    SetupCommands* m_setup = nullptr;
 
     // The YUV display thread, or null.
     CDirectXDisplay* m_directXDisplay = nullptr;

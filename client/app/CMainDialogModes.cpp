@@ -28,6 +28,7 @@
 #include "search/CCalendar.h"
 #include "search/CTimeSearchDlg.h"
 #include "search/SearchView.h"
+#include "setup/SetupCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,16 +95,16 @@ void CMainDialog::InstallModeMessages() {
         if (m_state.Mode() == ViewMode::Search)
             m_searchView->OnDayMapReady(m.PeekPayload<DayMapBytes>());
     });
-    m_messages.On(WM_SETUP_REQUEST,
-                  [this](AppMessage& m) { OnSetupReply(static_cast<int>(m.WParam()), m.LParam() != 0); });
+    m_messages.On(WM_SETUP_REQUEST, [this](AppMessage& m) {
+        if (m_setup)
+            m_setup->OnReply(m);
+    });
 }
 
 bool CMainDialog::SwitchMode(ViewMode mode) {
     const ViewMode current = m_state.Mode();
     if (CheckModeChange(current, mode, false) == SwitchVerdict::SameMode)
         return false;
-    // Leaving setup gives the recorder's setup lock back. The recorder library has no release call
-    // yet; the lock ends with the connection.
     if (FindLogViewer())
         PostToWindow(this, WM_LOG_VIEWER_CLOSE);
     if (CheckModeChange(current, mode, m_state.searchPlaying.load() != 0) == SwitchVerdict::PlaybackRunning) {
@@ -113,6 +114,9 @@ bool CMainDialog::SwitchMode(ViewMode mode) {
             LatchModeButton(IDC_SEARCH_MODE);
         return false;
     }
+    // Leaving setup gives the recorder's setup lock back.
+    if (current == ViewMode::RemoteSetup && m_setup)
+        m_setup->Leave();
     m_state.SetPreviousMode(current);
     m_state.SetMode(mode);
     ApplyMode();
@@ -187,6 +191,8 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     ShowSettingsPage(false);
     if (m_leftControl)
         m_leftControl->HidePtzGroupForModeChange();
+    if (m_setup)
+        m_setup->Hide();
     if (previous == ViewMode::FullScreen && mode != ViewMode::FullScreen)
         RestoreWindowLayout();
 }
@@ -386,6 +392,9 @@ void CMainDialog::ApplyRemoteSetup() {
     RebuildMenu(true);
     SetControlEnabled(IDC_TOOLBAR_GROUP_MODES, false);
     m_state.rightsApplied = 0;
+    if (m_setup)
+        if (QWidget* area = Control(IDC_LIVE_VIDEO_AREA))
+            m_setup->Show(area->geometry());
     // The active recorder's live picture feeds the camera page's preview.
     PostToThread(ActiveServer(), WM_LIVE_PLAY);
     m_videoArea->update();
@@ -469,18 +478,14 @@ void CMainDialog::OnActiveCommand() {
     if (!entry || !entry->connected)
         return;
     RecorderEntry* old = m_state.activeRecorder.load();
+    if (m_state.Mode() == ViewMode::RemoteSetup && old != entry && m_setup) {
+        // The recorder becomes the active one once it grants its setup; until then the old one
+        // stays, and a refusal leaves everything as it was.
+        m_setup->SwitchTo(entry);
+        return;
+    }
     m_state.selectedRecorder = entry;
     MakeActive(entry);
-
-    if (m_state.Mode() == ViewMode::RemoteSetup && old != entry) {
-        // The new recorder's setup records are asked for; its live picture feeds the preview.
-        if (old && old->connected)
-            if (CServer* server = m_connections->Server(old->slot))
-                PostToThread(server, WM_STREAM_STOP);
-        CServer* server = ActiveServer();
-        PostToThread(server, WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(entry));
-        PostToThread(server, WM_LIVE_PLAY);
-    }
 }
 
 void CMainDialog::OnSearchActiveCommand() {
@@ -646,9 +651,13 @@ void CMainDialog::OnSetupModeCommand() {
     if (m_state.connectedCount.load() > 0) {
         // Only the recorder may grant setup; its reply (WM_SETUP_REQUEST) decides.
         RecorderEntry* active = m_state.activeRecorder.load();
+        if (m_state.Mode() == ViewMode::RemoteSetup) {
+            LatchModeButton(IDC_SETUP);
+            return;
+        }
         LatchModeButton(m_state.Mode() == ViewMode::Search ? IDC_SEARCH_MODE : IDC_LIVE_MODE);
-        if (active && active->connected)
-            PostToThread(ActiveServer(), WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(active));
+        if (active && active->connected && m_setup)
+            m_setup->Request(active);
         return;
     }
     if (m_state.Mode() == ViewMode::LocalSetup) {
@@ -657,18 +666,6 @@ void CMainDialog::OnSetupModeCommand() {
     }
     LatchModeButton(IDC_SETUP);
     SwitchMode(ViewMode::LocalSetup);
-}
-
-void CMainDialog::OnSetupReply(int failed, bool hasRecords) {
-    if (hasRecords) {
-        LatchModeButton(IDC_SETUP);
-        SwitchMode(ViewMode::RemoteSetup);
-        return;
-    }
-    LatchModeButton(m_state.Mode() == ViewMode::Search ? IDC_SEARCH_MODE : IDC_LIVE_MODE);
-    CMessageBox::Show(this,
-                      ClientStrings::Load(failed == 1 ? IDS_ANOTHER_CLIENT_IN_SETUP : IDS_SERVER_IN_SETUP),
-                      SharedState::AppTitle(), QMessageBox::Ok, QMessageBox::Information);
 }
 
 void CMainDialog::OnSpeedChanged() {

@@ -317,6 +317,14 @@ void CConnectionManager::OnDvrNotify(unsigned kind, const RecorderNotice& notice
         case DVR_EVENT_SETUP_TAKEN:
             if (!active || mode != ViewMode::RemoteSetup)
                 return;
+            // The setup pages' dialogs go first, before the record they edit is given up. The
+            // record page's dialog is titled "Recording Properties".
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (w->windowTitle() == QStringLiteral("PTZ Properties") ||
+                                       w->windowTitle() == QStringLiteral("Recording Properties") ||
+                                       w->windowTitle() == QStringLiteral("Record Properties") ||
+                                       w->windowTitle() == QStringLiteral("User")))
+                    w->close();
             m_host.ReturnToLive();
             Show(ClientStrings::Load(IDS_INTERRUPTED_BY_ADMIN), SharedState::AppTitle());
             return;

@@ -58,6 +58,7 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
                   [this](AppMessage& m) { OnLoadDayMap(m.TakePayload<QDate>().value_or(QDate())); });
     Messages().On(WM_DVR_NOTIFY,
                   [this](AppMessage& m) { OnNotify(static_cast<unsigned>(m.WParam()), m.LParam()); });
+    Messages().On(WM_SETUP_REQUEST, [this](AppMessage& m) { OnSetupRequest(m.LParamAs<RecorderEntry>()); });
     InstallBackupMessages();
 }
 

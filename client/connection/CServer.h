@@ -12,8 +12,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CSetupRecord;
 class IConnectionHost;
 struct LogQueryRun;
 class QTimer;
@@ -73,6 +75,14 @@ public:
     // recorder only while `handle` is still this thread's connection: a command aimed at a closed
     // connection never reaches a later one. The result is not looked at: a failed move shows nothing.
     void RequestPtz(int handle, int camera, int command, int value, int value2);
+    // Remote setup (CServerSetup.cpp). The record is written on this thread and read back;
+    // `reply` runs on `context`'s thread with the library's result and whether the recorder now
+    // holds exactly what was sent. The record is not touched elsewhere until the reply.
+    using SetupWriteReply = std::function<void(int result, bool readBackSame)>;
+    void RequestWriteSetup(QObject* context, std::shared_ptr<CSetupRecord> record, std::string password,
+                           SetupWriteReply reply);
+    // Gives the recorder's setup lock back.
+    void RequestReleaseSetup();
 
     int Handle() const { return m_handle.load(); }
     int Slot() const { return m_slot; }
@@ -87,6 +97,7 @@ private:
     void OnLivePlay(bool oneCamera, int camera);
     void OnSearchPlay(const struct SearchPlayRequest& request);
     void OnNotify(unsigned kind, std::intptr_t lParam);
+    void OnSetupRequest(RecorderEntry* entry);
     // Search backups (CServerBackup.cpp).
     void InstallBackupMessages();
     void OnSearchBackupStart(struct SearchBackupOrder& order);

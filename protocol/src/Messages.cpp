@@ -75,8 +75,10 @@ uint32_t maxPayloadFor(uint16_t type) {
         return kMaxPayload;
     case MsgType::StreamInfo:
     case MsgType::AudioFrame:
-    case MsgType::Reply:
         return 16 * 1024;
+    case MsgType::Reply: // the largest body is a setup record
+    case MsgType::SetupSet:
+        return 64 * 1024;
     case MsgType::ServerHello:
     case MsgType::LoginRequest:
     case MsgType::LoginReply:
@@ -88,6 +90,8 @@ uint32_t maxPayloadFor(uint16_t type) {
     case MsgType::GetLog:
     case MsgType::SearchBackup:
     case MsgType::ControlPtz:
+    case MsgType::SetupGet:
+    case MsgType::SetupRelease:
     case MsgType::BackupCameraEnd:
     case MsgType::StreamEnd:
     case MsgType::Notify:

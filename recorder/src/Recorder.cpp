@@ -4,6 +4,7 @@
 #include "ubo/protocol/Socket.h"
 #include "ubo/recorder/ControlChannel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,8 @@ constexpr CloseReason kCloseReasons[] = {
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
-    "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N";
+    "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; setup-dump FILE; "
+    "setup-local on|off; setup-password ID PASSWORD; setup-owner";
 
 } // namespace
 
@@ -79,6 +81,16 @@ bool Recorder::start(std::string& error) {
     } else {
         hostZone(st_.zoneA, st_.zoneB);
     }
+    // A setup saved before the recorder last stopped is its configuration now.
+    if (st_.setup.init(st_.cfg, st_.cfg.stateDir)) {
+        const SetupFacts facts = readSetupFacts(st_.setup.record(), st_.setup.layout());
+        for (size_t c = 0; c < facts.titles.size(); ++c) {
+            st_.cfg.cameras[c].title = facts.titles[c];
+            st_.cfg.cameras[c].covert = facts.covert[c];
+        }
+        st_.cfg.accounts = facts.accounts;
+    }
+    st_.notifyAll = [this](uint32_t code) { queueNotify(code); };
     const int cams = st_.cfg.cameraCount();
     const int64_t today = st_.wallNow() / 86400;
     st_.history = std::make_unique<History>(cams, today - st_.cfg.historyDays, today);
@@ -188,6 +200,7 @@ void Recorder::acceptLoop() {
             while (::read(wake_, &v, sizeof v) > 0) {
             }
         }
+        sendQueuedNotifies();
         if (n > 0 && (fds[0].revents & POLLIN)) {
             int c = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
@@ -202,6 +215,27 @@ void Recorder::acceptLoop() {
         std::lock_guard lock(sessionsMutex_);
         std::erase_if(sessions_, [](const std::unique_ptr<Session>& s) { return s->finished(); });
     }
+}
+
+void Recorder::queueNotify(uint32_t code) {
+    {
+        std::lock_guard lock(notifyMutex_);
+        queuedNotifies_.push_back(code);
+    }
+    uint64_t one = 1;
+    if (::write(wake_, &one, sizeof one) < 0) {
+        // The accept thread looks again within its poll period.
+    }
+}
+
+void Recorder::sendQueuedNotifies() {
+    std::vector<uint32_t> codes;
+    {
+        std::lock_guard lock(notifyMutex_);
+        codes.swap(queuedNotifies_);
+    }
+    for (uint32_t code : codes)
+        broadcast({SessionCommand::Kind::Notify, code, 0, false});
 }
 
 void Recorder::broadcast(const SessionCommand& c) {
@@ -264,10 +298,13 @@ std::string Recorder::control(const std::string& line) {
         std::getline(in >> std::ws, title);
         if (title.size() > 12)
             return "error: a title has at most 12 characters";
+        bool covert;
         {
             std::lock_guard lock(st_.mutex);
             st_.cfg.cameras[n - 1].title = title;
+            covert = st_.cfg.cameras[n - 1].covert;
         }
+        st_.setup.updateCamera(n - 1, title, covert);
         broadcast({SessionCommand::Kind::Notify, 106, 0, false});
         return "ok";
     }
@@ -275,10 +312,13 @@ std::string Recorder::control(const std::string& line) {
         int n, v;
         if (!camera(n) || !(in >> v) || v < 0 || v > 1)
             return "error: covert N 0|1";
+        std::string title;
         {
             std::lock_guard lock(st_.mutex);
             st_.cfg.cameras[n - 1].covert = v == 1;
+            title = st_.cfg.cameras[n - 1].title;
         }
+        st_.setup.updateCamera(n - 1, title, v == 1);
         broadcast({SessionCommand::Kind::Notify, 107, 0, false});
         return "ok";
     }
@@ -325,9 +365,57 @@ std::string Recorder::control(const std::string& line) {
         return "ok " + std::to_string(std::lround(p.pan)) + " " + std::to_string(std::lround(p.tilt)) + " " +
                std::to_string(std::lround(p.zoom)) + " " + std::to_string(std::lround(p.focus));
     }
+    if (cmd.rfind("setup-", 0) == 0)
+        return setupControl(cmd, in);
     if (cmd == "clients") {
         std::lock_guard lock(st_.mutex);
         return "ok " + std::to_string(st_.loggedIn);
+    }
+    return "error: unknown command " + cmd;
+}
+
+std::string Recorder::setupControl(const std::string& cmd, std::istream& in) {
+    if (cmd == "setup-dump") {
+        std::string path;
+        std::getline(in >> std::ws, path);
+        if (path.empty())
+            return "error: setup-dump FILE";
+        std::string error;
+        if (!st_.setup.dump(path, error))
+            return "error: " + error;
+        return "ok " + std::to_string(st_.setup.layout().size);
+    }
+    if (cmd == "setup-local") {
+        // The recorder's own administrator takes the setup over: whoever held it hears 104.
+        std::string v;
+        in >> v;
+        if (v != "on" && v != "off")
+            return "error: setup-local on|off";
+        st_.setup.takeLocal(v == "on");
+        if (v == "on")
+            broadcast({SessionCommand::Kind::Notify, 104, 0, false});
+        return "ok";
+    }
+    if (cmd == "setup-password") {
+        // The recorder's administrator changes an account's password at the recorder.
+        std::string id, password;
+        if (!(in >> id >> password) || password.size() > 31)
+            return "error: setup-password ID PASSWORD";
+        {
+            std::lock_guard lock(st_.mutex);
+            auto it = std::find_if(st_.cfg.accounts.begin(), st_.cfg.accounts.end(),
+                                   [&](const Account& a) { return a.id == id; });
+            if (it == st_.cfg.accounts.end())
+                return "error: no account " + id;
+            it->password = password;
+        }
+        if (!st_.setup.updatePassword(id, password))
+            return "error: the setup record has no account " + id;
+        return "ok";
+    }
+    if (cmd == "setup-owner") {
+        const uint64_t owner = st_.setup.owner();
+        return owner == kNoOwner ? "ok none" : owner == kRecorderOwner ? "ok recorder" : "ok client";
     }
     return "error: unknown command " + cmd;
 }

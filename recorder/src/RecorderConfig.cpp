@@ -115,6 +115,8 @@ bool applySetting(const std::string& key, const std::string& value, RecorderConf
         cfg.readyFile = value;
     } else if (key == "cache_dir") {
         cfg.cacheDir = value;
+    } else if (key == "state_dir") {
+        cfg.stateDir = value;
     } else if (key == "codec") {
         if (!parseCodec(value, cfg.codec))
             return bad("mpeg4 or h264");
@@ -365,6 +367,7 @@ Every setting can stand in the configuration file as "key = value" or on the com
   --control PATH          local socket of the control channel (default: none)
   --ready-file PATH       written with the port number once the recorder listens
   --cache-dir DIR         where encoded picture loops are kept (default ~/.cache/ubo-recorder)
+  --state-dir DIR         where the setup record is kept across restarts (default: nowhere)
 Per camera N (1-16), likewise in the file or as --camera.N.KEY VALUE:
   camera.N.title = TEXT   camera N's title (at most 12 characters)
   camera.N.covert = 0|1   covert camera

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -35,9 +36,11 @@ uint8_t muLaw(int16_t pcm) {
     return static_cast<uint8_t>(~(sign | (exponent << 4) | mantissa));
 }
 
+std::atomic<uint64_t> nextSessionId{1};
+
 } // namespace
 
-Session::Session(RecorderState& state, int fd) : st_(state), fd_(fd) {
+Session::Session(RecorderState& state, int fd) : st_(state), fd_(fd), id_(nextSessionId.fetch_add(1)) {
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     out_.reserve(64 * 1024);
 }
@@ -101,10 +104,14 @@ bool Session::login() {
             if (type != static_cast<uint16_t>(MsgType::LoginRequest) || !proto::decode(payload, req))
                 return false;
             proto::LoginReply reply;
-            const Account* account = nullptr;
-            for (const Account& a : st_.cfg.accounts)
-                if (a.id == req.user)
-                    account = &a;
+            // A saved setup may change the accounts while others log in.
+            std::optional<Account> account;
+            {
+                std::lock_guard lock(st_.mutex);
+                for (const Account& a : st_.cfg.accounts)
+                    if (a.id == req.user)
+                        account = a;
+            }
             if (!account) {
                 reply.result = DVR_ERR_USER;
             } else if (!proto::proofsEqual(req.proof, proto::loginProof(account->password, hello.nonce,
@@ -123,6 +130,9 @@ bool Session::login() {
             }
             if (loggedIn_) {
                 user_ = req.user;
+                group_ = account->group;
+                serverNonce_ = hello.nonce;
+                clientNonce_ = req.clientNonce;
                 reply.model = static_cast<uint32_t>(st_.cfg.model);
                 reply.group = static_cast<uint32_t>(account->group);
                 reply.standard = st_.cfg.pal ? 1 : 0;
@@ -182,6 +192,8 @@ void Session::run() {
         if (alive && stream_.active && !st_.stall.load())
             alive = pump();
     }
+    // A client that goes away gives the setup back.
+    st_.setup.release(id_);
     if (loggedIn_) {
         std::lock_guard lock(st_.mutex);
         --st_.loggedIn;
@@ -339,6 +351,10 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
             return malformed();
         return controlPtz(r);
     }
+    case MsgType::SetupGet:
+    case MsgType::SetupSet:
+    case MsgType::SetupRelease:
+        return handleSetup(type, payload);
     case MsgType::Refused:
         return true;
     case MsgType::ServerHello:

@@ -249,6 +249,31 @@ int dvrStopSearchBackup(int handle);
 #define DVR_PTZ_SWING 11
 #define DVR_PTZ_MAX_SPEED 9
 int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2);
+/* Setup records. Each model family has its own record of fixed size; the library carries its bytes
+ * unchanged. Reading the record takes the recorder's setup lock: other clients are refused with
+ * DVR_ERR_LOCKED (1018) until dvrReleaseSetup or the holder's disconnection. A write carries the
+ * password of the account logged in, which the recorder checks (DVR_ERR_PASSWORD when wrong); the
+ * password itself does not travel. DVR_ERR_INVALID_ARG when the record's family is not the
+ * recorder's; DVR_ERR_NO_RIGHT for an account that may not change the setup. */
+#define DVR_SETUP_ZMT4_BYTES 12312
+#define DVR_SETUP_QRX8_BYTES 22856
+#define DVR_SETUP_QRX16_BYTES 43464
+typedef struct _sDVR_SETUP_ZMT4 {
+    uint8_t bytes[DVR_SETUP_ZMT4_BYTES];
+} _sDVR_SETUP_ZMT4;
+typedef struct _sDVR_SETUP_QRX8 {
+    uint8_t bytes[DVR_SETUP_QRX8_BYTES];
+} _sDVR_SETUP_QRX8;
+typedef struct _sDVR_SETUP_QRX16 {
+    uint8_t bytes[DVR_SETUP_QRX16_BYTES];
+} _sDVR_SETUP_QRX16;
+int dvrGetSetupZMT4(int handle, _sDVR_SETUP_ZMT4* record, const char* password);
+int dvrGetSetupQRX8(int handle, _sDVR_SETUP_QRX8* record, const char* password);
+int dvrGetSetupQRX16(int handle, _sDVR_SETUP_QRX16* record, const char* password);
+int dvrSetSetupZMT4(int handle, const _sDVR_SETUP_ZMT4* record, const char* password);
+int dvrSetSetupQRX8(int handle, const _sDVR_SETUP_QRX8* record, const char* password);
+int dvrSetSetupQRX16(int handle, const _sDVR_SETUP_QRX16* record, const char* password);
+int dvrReleaseSetup(int handle);
 
 /* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
 typedef struct DvrStats {
@@ -298,6 +323,9 @@ static_assert(offsetof(_sDVR_SEARCH_BACKUP_ENTRY, end) == 20 &&
                   offsetof(_sDVR_SEARCH_BACKUP_ENTRY, name) == 302 &&
                   offsetof(_sDVR_SEARCH_BACKUP_ENTRY, mark) == 558,
               "search backup entry layout");
+static_assert(sizeof(_sDVR_SETUP_ZMT4) == 12312 && sizeof(_sDVR_SETUP_QRX8) == 22856 &&
+                  sizeof(_sDVR_SETUP_QRX16) == 43464,
+              "setup record sizes");
 static_assert(sizeof(_sDVR_CAMERA_ENTRY) == 14, "camera entry is 14 bytes");
 static_assert(offsetof(_sDVR_CAMERA_INFO, cameras) == 12 && sizeof(_sDVR_CAMERA_INFO) == 12 + 16 * 14,
               "camera info layout");

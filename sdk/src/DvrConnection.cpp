@@ -130,6 +130,9 @@ int DvrConnection::open(const char* address, int port, const char* user, const c
     if (req.user.size() > proto::kMaxUserLen || !proto::makeNonce(req.clientNonce))
         return req.user.size() > proto::kMaxUserLen ? DVR_ERR_USER : DVR_ERR_TRANSFER;
     req.proof = proto::loginProof(password, hello.nonce, req.clientNonce, req.user);
+    serverNonce_ = hello.nonce;
+    clientNonce_ = req.clientNonce;
+    user_ = req.user;
     std::vector<uint8_t> msg;
     proto::encode(msg, req);
     if (!send(msg))
@@ -448,6 +451,9 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::GetLog:
     case MsgType::SearchBackup:
     case MsgType::ControlPtz:
+    case MsgType::SetupGet:
+    case MsgType::SetupSet:
+    case MsgType::SetupRelease:
         return false; // never sent by a recorder after login
     }
     // A message of a newer recorder: refuse it and go on.

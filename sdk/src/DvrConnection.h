@@ -19,6 +19,7 @@
 #include "qvdvrsdk.h"
 #include "ubo/protocol/Messages.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,10 @@ public:
     int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
     int stopSearchBackup();
     int controlPtz(uint16_t camera, int command, uint8_t value, int value2);
+    // Setup records (DvrSetup.cpp): kind is the record's family, size its bytes.
+    int getSetup(uint8_t kind, uint8_t* record, size_t size);
+    int setSetup(uint8_t kind, const uint8_t* record, size_t size, const char* password);
+    int releaseSetup();
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 
@@ -118,6 +124,9 @@ private:
     int group_ = 0;
     int cameras_ = 0;
     int standard_ = 0;
+    // The login's nonces and user, which a setup write's proof is bound to; set by open().
+    std::array<uint8_t, ubo::proto::kNonceSize> serverNonce_{}, clientNonce_{};
+    std::string user_;
     std::thread receiver_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> lost_{false};

@@ -290,6 +290,55 @@ int dvrGetLog(int handle, const _sDVR_DTIME* from, const _sDVR_DTIME* to, unsign
     return finish(c, c->getLog(*from, *to, kindMask, maxEntries, buffer));
 }
 
+int dvrGetSetupZMT4(int handle, _sDVR_SETUP_ZMT4* record, const char*) {
+    auto c = find(handle);
+    if (!c || !record)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->getSetup(1, record->bytes, sizeof record->bytes));
+}
+
+int dvrGetSetupQRX8(int handle, _sDVR_SETUP_QRX8* record, const char*) {
+    auto c = find(handle);
+    if (!c || !record)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->getSetup(2, record->bytes, sizeof record->bytes));
+}
+
+int dvrGetSetupQRX16(int handle, _sDVR_SETUP_QRX16* record, const char*) {
+    auto c = find(handle);
+    if (!c || !record)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->getSetup(3, record->bytes, sizeof record->bytes));
+}
+
+int dvrSetSetupZMT4(int handle, const _sDVR_SETUP_ZMT4* record, const char* password) {
+    auto c = find(handle);
+    if (!c || !record || !password)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->setSetup(1, record->bytes, sizeof record->bytes, password));
+}
+
+int dvrSetSetupQRX8(int handle, const _sDVR_SETUP_QRX8* record, const char* password) {
+    auto c = find(handle);
+    if (!c || !record || !password)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->setSetup(2, record->bytes, sizeof record->bytes, password));
+}
+
+int dvrSetSetupQRX16(int handle, const _sDVR_SETUP_QRX16* record, const char* password) {
+    auto c = find(handle);
+    if (!c || !record || !password)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    return finish(c, c->setSetup(3, record->bytes, sizeof record->bytes, password));
+}
+
+int dvrReleaseSetup(int handle) {
+    auto c = find(handle);
+    if (!c)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->releaseSetup());
+}
+
 int dvrFreeMemory(void* buffer) {
     if (!buffer)
         return DVR_ERR_INVALID_ARG;

@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CDialogLoginProgress.h"
 #include "app/CDialogSplash.h"
+#include "app/SharedState.h"
 #include "backup/CBackupProgressDialog.h"
 #include "backup/CChooseDirDlg.h"
 #include "backup/CDialogLiveSaving.h"
@@ -12,8 +13,14 @@
 #include "connection/ServerListFile.h"
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/TemplateBuilder.h"
-#include "settings/LocalSettings.h"
 #include "logs/CDlgLogViewer.h"
+#include "settings/LocalSettings.h"
+#include "setup/CCameraSetupPage.h"
+#include "setup/CDialogRecordSettings.h"
+#include "setup/CDialogSetup.h"
+#include "setup/CDlgPTZInfo.h"
+#include "setup/CRecordProperties.h"
+#include "setup/CSetupRecord.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +41,8 @@ protected:
     RecorderSlots others;
     RecorderEntry entry = NewRecorderEntry();
     LocalSettings settings = DefaultLocalSettings();
+    SharedState setupState;
+    CSetupRecord setupRecord{5};
 };
 
 TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
@@ -51,6 +60,30 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
         {"Live Backup", [] { return std::make_unique<CDialogLiveSaving>(nullptr, LiveSavingLink{}); }},
         {"Directory", [this] { return std::make_unique<CChooseDirDlg>(nullptr, settings); }},
         {"Log Viewer", [] { return std::make_unique<CDlgLogViewer>(nullptr, LogViewerHooks{}); }},
+        {"Remote Setup",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CDialogSetup>(setupState, nullptr);
+             static_cast<CDialogSetup*>(d.get())->Refresh(setupRecord, 0);
+             return d;
+         }},
+        {"Camera",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CCameraSetupPage>(setupState, nullptr);
+             static_cast<CCameraSetupPage*>(d.get())->Refresh(setupRecord, 0);
+             return d;
+         }},
+        {"Record",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CDialogRecordSettings>(nullptr);
+             static_cast<CDialogRecordSettings*>(d.get())->Refresh(setupRecord);
+             return d;
+         }},
+        {"PTZ Properties", [this] { return std::make_unique<CDlgPTZInfo>(setupRecord, 0); }},
+        {"Recording Properties",
+         [this] {
+             return std::make_unique<CRecordProperties>(setupRecord,
+                                                        std::vector<std::pair<int, int>>{{1, 14}}, false);
+         }},
     };
     for (const auto& d : kDialogs) {
         std::unique_ptr<CSkinDialog> dialog = d.make();

@@ -16,6 +16,8 @@
 #include "search/CTimeSearchDlg.h"
 #include "search/DayLog.h"
 #include "search/SearchView.h"
+#include "setup/CSetupRecord.h"
+#include "setup/SetupReadReply.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -390,10 +392,17 @@ TEST_F(ModesTest, SetupRefusedByTheRecorderExplainsWhy) {
         {1, "Another client is currently in the setup mode . Please try again later."},
         {0, "Server is currently in the setup mode . Please try again later."},
     };
+    RecorderEntry* entry = state.recorders[0].load();
+    // What the connection thread answers: the recorder's result, and the record when granted.
+    const auto answer = [&](std::uintptr_t failed, int result, std::shared_ptr<CSetupRecord> record) {
+        const auto holder = reinterpret_cast<std::intptr_t>(record.get());
+        PostToWindow(dialog.get(), WM_SETUP_REQUEST, failed, holder,
+                     MakePayload<SetupReadReply>(SetupReadReply{entry, result, std::move(record)}));
+    };
     for (const Case& c : cases) {
         asked.clear();
         Click(IDC_SETUP);
-        PostToWindow(dialog.get(), WM_SETUP_REQUEST, c.failed, 0);
+        answer(c.failed, c.failed ? DVR_ERR_TIMEOUT : DVR_ERR_LOCKED, nullptr);
         Settle();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, QString::fromLatin1(c.text));
@@ -402,7 +411,8 @@ TEST_F(ModesTest, SetupRefusedByTheRecorderExplainsWhy) {
         EXPECT_FALSE(Latched(IDC_SETUP));
     }
     // Granted: the setup view.
-    PostToWindow(dialog.get(), WM_SETUP_REQUEST, 0, 1);
+    Click(IDC_SETUP);
+    answer(0, DVR_OK, std::make_shared<CSetupRecord>(13));
     Settle();
     EXPECT_EQ(state.Mode(), ViewMode::RemoteSetup);
     EXPECT_TRUE(Latched(IDC_SETUP));

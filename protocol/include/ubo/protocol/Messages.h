@@ -51,6 +51,9 @@ enum class MsgType : uint16_t {
     GetLog = 0x0106,
     SearchBackup = 0x0107, // answered by a Reply with a StreamReply; the stream carries the backup
     ControlPtz = 0x0108,   // answered by a Reply without a body
+    SetupGet = 0x0120,     // setup record and lock (SetupMessages.h)
+    SetupSet = 0x0121,
+    SetupRelease = 0x0122, // a SimpleRequest
     Reply = 0x0200,
     StreamInfo = 0x0300, // recorder -> client, before a camera's first frame of a stream
     VideoFrame = 0x0301,

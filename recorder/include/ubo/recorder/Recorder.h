@@ -6,6 +6,7 @@
 #include "ubo/recorder/Session.h"
 
 #include <atomic>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,11 @@ public:
 private:
     void acceptLoop();
     void broadcast(const SessionCommand& c);
+    // Events sessions raise for every client go out from the accept thread, which never waits
+    // on a session while it holds the session list.
+    void queueNotify(uint32_t code);
+    void sendQueuedNotifies();
+    std::string setupControl(const std::string& cmd, std::istream& in);
     bool listen(std::string& error);
 
     RecorderState st_;
@@ -46,6 +52,8 @@ private:
     std::mutex sessionsMutex_;
     std::vector<std::unique_ptr<Session>> sessions_; // guarded by sessionsMutex_
     std::unique_ptr<ControlChannel> control_;
+    std::mutex notifyMutex_;
+    std::vector<uint32_t> queuedNotifies_; // guarded by notifyMutex_
 };
 
 } // namespace ubo::recorder

@@ -45,6 +45,7 @@ struct RecorderConfig {
     std::string controlPath; // local socket of the control channel; empty: none
     std::string readyFile;   // written with the port once the recorder listens
     std::string cacheDir;    // where encoded loops are kept; empty: the user's cache folder
+    std::string stateDir;    // where the setup record is kept across restarts; empty: nowhere
 
     RecorderConfig();
     int cameraCount() const;

@@ -2,8 +2,9 @@
 // What every session of one recorder shares.
 //
 // Writers: the recorder's start-up fills config, loops and history before any session runs; they
-// are read-only afterwards. The zone pair, camera titles and covert flags change through the control
-// channel and are guarded by `mutex`, as is `loggedIn` (sessions). The test switches are atomics set
+// are read-only afterwards. The zone pair, camera titles, covert flags and accounts change through
+// the control channel and saved setups and are guarded by `mutex`, as is `loggedIn` (sessions).
+// The setup record and its lock guard themselves (SetupStore). The test switches are atomics set
 // by the control channel and read by the session threads.
 
 #include "ubo/protocol/Messages.h"
@@ -11,9 +12,11 @@
 #include "ubo/recorder/PtzHead.h"
 #include "ubo/recorder/PtzView.h"
 #include "ubo/recorder/RecorderConfig.h"
+#include "ubo/recorder/SetupStore.h"
 #include "ubo/recorder/SyntheticVideo.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +31,9 @@ struct RecorderState {
     // The heads guard themselves; the scenes are read-only.
     std::vector<std::unique_ptr<PtzHead>> ptz;
     std::vector<PtzScene> ptzScenes;
+    SetupStore setup;
+    // Tells every client an event (a code without detail); set by the recorder before sessions run.
+    std::function<void(uint32_t code)> notifyAll;
 
     mutable std::mutex mutex;
     int zoneA = 0; // guarded by mutex

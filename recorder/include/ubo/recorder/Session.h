@@ -3,6 +3,7 @@
 // thread. Other threads talk to it only through post(), which queues a command under `mutex_` and
 // wakes the thread through an eventfd.
 
+#include "ubo/protocol/Auth.h"
 #include "ubo/protocol/Messages.h"
 #include "ubo/recorder/PtzView.h"
 #include "ubo/recorder/RecorderState.h"
@@ -85,6 +86,8 @@ private:
     void startStream(bool search, uint16_t mask, int audioCamera);
     bool endStream(uint32_t reason);
     bool drainCommands();
+    // The setup messages (SessionSetup.cpp); false ends the connection.
+    bool handleSetup(uint16_t type, std::span<const uint8_t> payload);
     int readSome(); // 1 data, 0 closed, -1 error
 
     RecorderState& st_;
@@ -101,6 +104,9 @@ private:
     std::vector<uint8_t> audio_;
     bool loggedIn_ = false;
     std::string user_;
+    int group_ = 0;
+    proto::Nonce serverNonce_{}, clientNonce_{}; // the login's, which a setup write's proof is bound to
+    const uint64_t id_;                          // who holds the setup lock
     Stream stream_;
     // A PTZ camera's picture once its head has left home, per camera of the live stream.
     struct PtzStream {

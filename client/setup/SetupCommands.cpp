@@ -1,0 +1,195 @@
+#include "setup/SetupCommands.h"
+
+#include "ClientStrings.h"
+#include "app/FixedText.h"
+#include "app/MessagePosting.h"
+#include "app/SharedState.h"
+#include "connection/CServer.h"
+#include "connection/RecorderEntry.h"
+#include "controls/CMessageBox.h"
+#include "controls/WaitCursor.h"
+#include "setup/CDialogSetup.h"
+#include "setup/CSetupRecord.h"
+#include "setup/SetupBackups.h"
+#include "setup/SetupReadReply.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+SetupCommands::SetupCommands(SharedState& state, QWidget* window, QWidget* containerParent,
+                             SetupCommandsHooks hooks)
+    : QObject(window), m_state(state), m_window(window), m_hooks(std::move(hooks)) {
+    m_container = new CDialogSetup(state, containerParent);
+    m_container->save = [this] { Save(); };
+    m_container->Create();
+    m_container->hide();
+}
+
+SetupCommands::~SetupCommands() {
+    m_state.setupPreviewWindow = nullptr;
+    m_state.setupPreviewCamera = -1;
+}
+
+void SetupCommands::Request(RecorderEntry* active) {
+    // The answer is awaited even when the message finds no thread: only an answer for an asked
+    // recorder is taken.
+    m_asked.emplace_back(active, false);
+    PostToThread(m_hooks.server(active), WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(active));
+}
+
+void SetupCommands::SwitchTo(RecorderEntry* entry) {
+    CServer* server = m_hooks.server(entry);
+    if (!server)
+        return;
+    m_asked.emplace_back(entry, true);
+    PostToThread(server, WM_SETUP_REQUEST, 0, reinterpret_cast<std::intptr_t>(entry));
+}
+
+void SetupCommands::OnReply(AppMessage& m) {
+    std::optional<SetupReadReply> reply = m.TakePayload<SetupReadReply>();
+    if (!reply)
+        return;
+    const auto asked =
+        std::find_if(m_asked.begin(), m_asked.end(), [&](const auto& a) { return a.first == reply->entry; });
+    const bool wanted = asked != m_asked.end() && reply->entry && reply->entry->connected;
+    const bool switching = wanted && asked->second;
+    if (asked != m_asked.end())
+        m_asked.erase(asked);
+    if (!wanted) {
+        // Nobody waits for this setup any more; the recorder's lock goes back at once.
+        if (reply->record)
+            Release(reply->entry);
+        return;
+    }
+    if (!reply->record) {
+        if (!switching && m_hooks.relatchModeButton)
+            m_hooks.relatchModeButton();
+        CMessageBox::Show(m_window,
+                          ClientStrings::Load(reply->result == DVR_ERR_LOCKED ? IDS_SERVER_IN_SETUP
+                                                                              : IDS_ANOTHER_CLIENT_IN_SETUP),
+                          SharedState::AppTitle(), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    if (switching) {
+        if (m_state.Mode() != ViewMode::RemoteSetup) {
+            Release(reply->entry);
+            return;
+        }
+        RecorderEntry* old = m_entry;
+        if (old && old != reply->entry) {
+            Release(old);
+            if (CServer* server = m_hooks.server(old))
+                PostToThread(server, WM_STREAM_STOP);
+        }
+        Install(reply->entry, std::move(reply->record));
+        if (m_hooks.makeActive)
+            m_hooks.makeActive(reply->entry);
+        if (CServer* server = m_hooks.server(reply->entry))
+            PostToThread(server, WM_LIVE_PLAY);
+        return;
+    }
+    if (m_state.Mode() == ViewMode::RemoteSetup && m_entry && m_entry != reply->entry)
+        Release(m_entry);
+    Install(reply->entry, std::move(reply->record));
+    if (m_state.Mode() != ViewMode::RemoteSetup && (!m_hooks.enterSetupMode || !m_hooks.enterSetupMode()))
+        Leave();
+}
+
+void SetupCommands::Install(RecorderEntry* entry, std::shared_ptr<CSetupRecord> record) {
+    m_container->Clear();
+    m_record = std::move(record);
+    m_entry = entry;
+    const auto bytes = m_record->Bytes();
+    m_received.assign(bytes.begin(), bytes.end());
+    m_container->Refresh(*m_record, entry->slot);
+}
+
+void SetupCommands::Release(RecorderEntry* entry) {
+    if (CServer* server = entry && entry->connected ? m_hooks.server(entry) : nullptr)
+        server->RequestReleaseSetup();
+}
+
+void SetupCommands::Show(const QRect& area) {
+    m_container->setGeometry(area);
+    m_container->show();
+    m_container->raise();
+    m_container->setEnabled(!m_saving);
+    m_container->SetPreviewActive(true);
+}
+
+void SetupCommands::Hide() {
+    m_container->SetPreviewActive(false);
+    m_container->hide();
+}
+
+void SetupCommands::Leave() {
+    Hide();
+    m_container->Clear();
+    if (m_record)
+        Release(m_entry);
+    // A save on its way keeps its own reference; its answer finds no record and only reports.
+    m_record.reset();
+    m_received.clear();
+    m_entry = nullptr;
+}
+
+void SetupCommands::Save() {
+    if (!m_record || !m_entry || m_saving)
+        return;
+    CServer* server = m_hooks.server(m_entry);
+    if (!server)
+        return;
+    {
+        WaitCursor wait;
+        m_container->SaveToRecord(*m_record);
+        m_lastBackup = SetupBackups::Keep(Field(m_entry->name), m_received);
+    }
+    m_saving = true;
+    m_container->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string password(m_entry->password, strnlen(m_entry->password, sizeof m_entry->password));
+    // The answer runs through the window's message map, which outlives this object.
+    server->RequestWriteSetup(m_window, m_record, std::move(password),
+                              [this, record = m_record](int result, bool same) {
+                                  if (record == m_record) {
+                                      OnSaved(result, same);
+                                      return;
+                                  }
+                                  m_saving = false;
+                                  QApplication::restoreOverrideCursor();
+                              });
+}
+
+void SetupCommands::OnSaved(int result, bool readBackSame) {
+    m_saving = false;
+    QApplication::restoreOverrideCursor();
+    m_container->setEnabled(true);
+    if (result != DVR_OK) {
+        if (m_hooks.setStatus)
+            m_hooks.setStatus(
+                QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result));
+        return;
+    }
+    if (!readBackSame) {
+        if (m_hooks.setStatus)
+            m_hooks.setStatus(QStringLiteral("Save failed: the recorder's setup differs from what was sent. "
+                                             "The setup before the save is in %1.")
+                                  .arg(m_lastBackup.isEmpty() ? SetupBackups::Folder() : m_lastBackup));
+        return;
+    }
+    const auto bytes = m_record->Bytes();
+    m_received.assign(bytes.begin(), bytes.end());
+    if (m_record->adminPasswordChanged) {
+        m_record->adminPasswordChanged = 0;
+        if (m_hooks.disconnect)
+            m_hooks.disconnect(m_entry,
+                               QStringLiteral("Remote is disconnected because Admin's Password is changed!"));
+        return;
+    }
+    if (m_hooks.setStatus)
+        m_hooks.setStatus(QStringLiteral("Setup saved."));
+    if (m_hooks.refreshTitles)
+        m_hooks.refreshTitles(m_entry->slot);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "dialogs/DialogTemplate.h"
+
+// Remote setup: the container with its tabs, the camera and record pages, and the dialogs they open.
+extern const DialogTemplate kSetupContainerTemplate;   // 129
+extern const DialogTemplate kCameraSetupPageTemplate;  // 113
+extern const DialogTemplate kRecordSettingsTemplate;   // 131
+extern const DialogTemplate kRecordPropertiesTemplate; // 142, "Recording Properties"
+extern const DialogTemplate kPtzInfoTemplate;          // 130, "PTZ Properties"
+
+enum SetupControl {
+    // Container (129); its Save button is IDOK.
+    IDC_SETUP_TABS = 1255,
+    // Camera page (113).
+    IDC_CAMERA_COVER_FRAME = 1331,
+    IDC_CAMERA_COLOR_FRAME = 1332,
+    IDC_CAMERA_PTZ_FRAME = 1333,
+    IDC_CAMERA_MOTION_FRAME = 1267,
+    IDC_SETUP_CAMERA_NO = 1294, // also the record page's
+    IDC_MOTION_SELECT_LEGEND = 1334,
+    IDC_MOTION_DESELECT_LEGEND = 1335,
+    // Record page (131).
+    IDC_RECORD_SCHEDULE_MODE = 1032,
+    IDC_RECORD_PRE_EVENT = 1034,
+    IDC_RECORD_POST_EVENT = 1035,
+    IDC_RECORD_NORMAL_GROUP = 1036,
+    IDC_RECORD_NORMAL_CAMERA = 1037,
+    IDC_RECORD_NORMAL_RESOLUTION = 1041,
+    IDC_RECORD_NORMAL_FPS = 1045,
+    IDC_RECORD_NORMAL_QUALITY = 1049,
+    IDC_RECORD_NORMAL_AUDIO = 1053,
+    IDC_RECORD_NORMAL_SET = 1298,
+    IDC_RECORD_ALARM_GROUP = 1057,
+    IDC_RECORD_ALARM_CAMERA = 1058,
+    IDC_RECORD_ALARM_RESOLUTION = 1062,
+    IDC_RECORD_ALARM_FPS = 1066,
+    IDC_RECORD_ALARM_QUALITY = 1070,
+    IDC_RECORD_ALARM_AUDIO = 1074,
+    IDC_RECORD_ALARM_SET = 1296,
+    IDC_RECORD_SCHEDULE_FRAME = 1285,
+    IDC_RECORD_CONTINUOUS = 1291,
+    IDC_RECORD_MOTION = 1292,
+    IDC_RECORD_ALARM = 1293,
+    IDC_RECORD_LEGEND_CONTINUOUS = 1336,
+    IDC_RECORD_LEGEND_MOTION = 1337,
+    IDC_RECORD_LEGEND_ALARM = 1338,
+    IDC_RECORD_LEGEND_BOTH = 1339,
+    // Schedule grid (138): row buttons 1323 .. 1330, "Select All".
+    IDC_SCHEDULE_ROW_FIRST = 1323,
+    IDC_SCHEDULE_SELECT_ALL = 1180,
+    // Recording properties (142).
+    IDC_PROPERTIES_ROWS = 1340,
+    IDC_PROPERTIES_FRAMES = 1302,
+    // PTZ properties (130).
+    IDC_PTZ_CAMERA = 1257,
+    IDC_PTZ_DRIVER = 1258,
+    IDC_PTZ_AUTO_FOCUS = 1263,
+    IDC_PTZ_AUTO_IRIS = 1265,
+    IDC_PTZ_PT_SPEED = 1266,
+    IDC_PTZ_ZOOM_SPEED = 1267,
+    IDC_PTZ_FOCUS_SPEED = 1268,
+    IDC_PTZ_IRIS_SPEED = 1269,
+};

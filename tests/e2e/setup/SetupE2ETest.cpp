@@ -1,0 +1,252 @@
+// Remote setup against a real ubo-recorder of each family, the operator's way: press "Setup",
+// edit a camera's title and covert flag, a motion cell and an hour of the schedule, press "Save";
+// then read what the recorder keeps (setup-dump) and what the live view shows. A second client
+// waits for the setup, the recorder's administrator takes it over, and a save with a password the
+// recorder no longer takes changes nothing.
+#include "ClientStrings.h"
+#include "ClientTemplates.h"
+#include "FakeCredentialStore.h"
+#include "ServerListSeed.h"
+#include "SetupTemplates.h"
+#include "app/CMainDialog.h"
+#include "app/CMainStatusBar.h"
+#include "app/ProgramFolder.h"
+#include "controls/CMessageBox.h"
+#include "controls/TopLevelWindows.h"
+#include "setup/CCameraSetupPage.h"
+#include "setup/CDialogMotionArea.h"
+#include "setup/CDialogRecordScheDule.h"
+#include "setup/CDialogRecordSettings.h"
+#include "setup/CDialogSetup.h"
+#include "setup/CDlgPTZInfo.h"
+#include "setup/CDlgSubCover.h"
+#include "setup/CDlgSubPtz.h"
+#include "setup/CSettingsTabCtrl.h"
+#include "setup/CSetupRecord.h"
+#include "setup/SetupBackups.h"
+#include "setup/SetupCommands.h"
+#include "ubo/recorder/RecorderProcess.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Family {
+    const char* model;
+    std::uint32_t version;
+};
+
+class SetupE2ETest : public ::testing::TestWithParam<Family> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(recorder.start({"--model", GetParam().model})) << recorder.log();
+        ASSERT_TRUE(folder.isValid());
+        ProgramFolder::SetForTests(folder.path());
+        ASSERT_TRUE(SeedServerList({{"Loopback", recorder.port()}}, keyring));
+        CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
+            shown.push_back(text);
+            return QMessageBox::Ok;
+        });
+        dialog = std::make_unique<CMainDialog>(state, &keyring);
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        dialog->ConnectSlot(0);
+        ASSERT_TRUE(
+            WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled() && Button(IDC_SETUP)->isEnabled(); }));
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        CMessageBox::SetResponderForTests({});
+        ProgramFolder::SetForTests(QString());
+    }
+
+    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < guardMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return pred();
+    }
+
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
+    CDialogSetup* Container() const { return dialog->Setup()->Container(); }
+
+    std::vector<std::uint8_t> Dump() {
+        const QString path = folder.filePath(QStringLiteral("dump.rec"));
+        EXPECT_EQ(recorder.control("setup-dump " + path.toStdString()).rfind("ok", 0), 0u);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+
+    void EnterSetup() {
+        ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
+        Button(IDC_SETUP)->click();
+        ASSERT_TRUE(WaitFor([&] {
+            return state.Mode() == ViewMode::RemoteSetup && Container()->isVisible();
+        })) << "mode "
+            << static_cast<int>(state.Mode()) << " shown "
+            << (shown.empty() ? std::string() : shown.back().toStdString());
+    }
+
+    void Save() {
+        dialog->StatusBar()->SetPaneText(1, QString());
+        Container()->Get<QAbstractButton>(IDOK)->click();
+        ASSERT_TRUE(WaitFor([&] { return !dialog->StatusBar()->PaneText(1).isEmpty(); }));
+    }
+
+    // Another client holds the setup: Setup is refused with the text for the recorder's lock code
+    // and the view stays; then the other client goes.
+    void EnterFails(int holder) {
+        shown.clear();
+        ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
+        Button(IDC_SETUP)->click();
+        ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }));
+        EXPECT_EQ(shown.back(), ClientStrings::Load(IDS_SERVER_IN_SETUP));
+        EXPECT_EQ(state.Mode(), ViewMode::Live);
+        EXPECT_TRUE(Button(IDC_LIVE_MODE)->isChecked());
+        dvrClose(holder);
+    }
+
+    // Clicks the middle of a rectangle of a widget.
+    static void ClickAt(QWidget* w, const QRect& r) { QTest::mouseClick(w, Qt::LeftButton, {}, r.center()); }
+
+    ubo::recorder::RecorderProcess recorder;
+    QTemporaryDir folder;
+    SharedState state;
+    FakeCredentialStore keyring;
+    std::unique_ptr<CMainDialog> dialog;
+    std::vector<QString> shown;
+};
+
+TEST_P(SetupE2ETest, SavedEditsReachTheRecorderInExactlyTheirBytes) {
+    const std::vector<std::uint8_t> before = Dump();
+    EnterSetup();
+    CDialogSetup* container = Container();
+
+    // Camera page: camera 2 becomes "Lobby", covert; the top-left motion cell of camera 1 flips.
+    container->Tabs()->setCurrentWidget(container->CameraPage());
+    CCameraSetupPage* camera = container->CameraPage();
+    QLineEdit* title = camera->CoverRows()->Title(1);
+    title->clear();
+    QTest::keyClicks(title, QStringLiteral("Lobby"));
+    camera->CoverRows()->Covert(1)->setCurrentIndex(1);
+    CDialogMotionArea* area = camera->MotionArea();
+    const bool cellWas = area->Grid(0).Selected(0, 0);
+    ClickAt(area, area->CellRect(0, 0));
+    EXPECT_NE(area->Grid(0).Selected(0, 0), cellWas);
+
+    // Record page: Monday 14:00 of camera 1 turns continuous recording around.
+    container->Tabs()->setCurrentWidget(container->RecordPage());
+    CDialogRecordSettings* record = container->RecordPage();
+    CDialogRecordScheDule* schedule = record->Schedule();
+    ASSERT_FALSE(schedule->Daily());
+    ClickAt(schedule, schedule->CellRect(14, 1));
+    ASSERT_EQ(schedule->SelectedCells().size(), 1u);
+    auto* continuous = record->Get<QCheckBox>(IDC_RECORD_CONTINUOUS);
+    const bool wasContinuous = continuous->isChecked();
+    continuous->click();
+
+    Save();
+    EXPECT_EQ(dialog->StatusBar()->PaneText(1), QStringLiteral("Setup saved."));
+
+    CSetupRecord expected(GetParam().version);
+    ASSERT_TRUE(expected.Adopt(before));
+    expected.SetTitle(1, "Lobby");
+    expected.cameras[1].covert = 1;
+    expected.MotionGrid(0)[0] = cellWas ? 0 : 1;
+    expected.SetScheduleContinuous(1, 0, 14, !wasContinuous);
+    expected.Pack();
+    const std::vector<std::uint8_t> after = Dump();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], expected.Bytes()[i]) << "byte " << i;
+
+    // The record as it was before the save is kept beside the configuration.
+    QFile backup(dialog->Setup()->LastBackup());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QByteArray kept = backup.readAll();
+    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), before);
+    EXPECT_TRUE(backup.fileName().startsWith(SetupBackups::Folder()));
+
+    // While this client holds the setup another is refused; after it leaves, the other is let in.
+    const int other = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 5000);
+    ASSERT_GE(other, 0);
+    CSetupRecord probe(GetParam().version);
+    EXPECT_EQ(probe.Load(other, "1234"), DVR_ERR_LOCKED);
+    Button(IDC_LIVE_MODE)->click();
+    ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
+    EXPECT_FALSE(Container()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return probe.Load(other, "1234") == DVR_OK; }, 5000));
+    EXPECT_EQ(state.channelLabels.Live(1).title, QStringLiteral("Lobby"));
+    EXPECT_TRUE(state.cameraInfo.IsCovert(0, 1));
+    // And now this client is the one refused, with the recorder's text for its lock.
+    EnterFails(other);
+}
+
+TEST_P(SetupE2ETest, TheRecordersAdministratorClosesTheSetupWindows) {
+    EnterSetup();
+    CCameraSetupPage* camera = Container()->CameraPage();
+    Container()->Tabs()->setCurrentWidget(camera);
+    // The administrator takes over while the PTZ properties of camera 1 are open.
+    bool dialogWasOpen = false;
+    QTimer::singleShot(0, [&] {
+        dialogWasOpen = FindTopLevelWindow(QStringLiteral("PTZ Properties")) != nullptr;
+        recorder.control("setup-local on");
+    });
+    camera->PtzRows()->PropertiesButton(0)->click();
+    EXPECT_TRUE(dialogWasOpen);
+    ASSERT_TRUE(WaitFor([&] { return state.Mode() == ViewMode::Live; }));
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("PTZ Properties")), nullptr);
+    EXPECT_FALSE(Container()->isVisible());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), ClientStrings::Load(IDS_INTERRUPTED_BY_ADMIN));
+    // While the recorder holds its setup, Setup is refused with the recorder's text.
+    shown.clear();
+    ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
+    Button(IDC_SETUP)->click();
+    ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back(), ClientStrings::Load(IDS_SERVER_IN_SETUP));
+    EXPECT_EQ(state.Mode(), ViewMode::Live);
+}
+
+TEST_P(SetupE2ETest, ASaveWithAPasswordTheRecorderNoLongerTakesChangesNothing) {
+    EnterSetup();
+    const std::vector<std::uint8_t> before = Dump();
+    ASSERT_EQ(recorder.control("setup-password ADMIN 4444"), "ok");
+    const std::vector<std::uint8_t> changedByAdmin = Dump();
+    Container()->Tabs()->setCurrentWidget(Container()->CameraPage());
+    QLineEdit* title = Container()->CameraPage()->CoverRows()->Title(0);
+    title->clear();
+    QTest::keyClicks(title, QStringLiteral("Refused"));
+    Save();
+    EXPECT_TRUE(dialog->StatusBar()->PaneText(1).contains(QStringLiteral("1006")))
+        << dialog->StatusBar()->PaneText(1).toStdString();
+    EXPECT_EQ(Dump(), changedByAdmin);
+    EXPECT_NE(changedByAdmin, before);
+    EXPECT_TRUE(Container()->isEnabled());
+    EXPECT_EQ(state.Mode(), ViewMode::RemoteSetup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SetupE2ETest,
+                         ::testing::Values(Family{"13", 13}, Family{"17", 17}, Family{"5", 5}),
+                         [](const auto& info) { return std::string("Model") + info.param.model; });
+
+} // namespace
