@@ -339,6 +339,13 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
             return malformed();
         return controlPtz(r);
     }
+    case MsgType::AudioIn: {
+        proto::AudioIn a;
+        if (!proto::decode(payload, a))
+            return malformed();
+        st_.receiveAudio(a.data);
+        return true;
+    }
     case MsgType::Refused:
         return true;
     case MsgType::ServerHello:

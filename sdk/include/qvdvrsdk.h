@@ -250,6 +250,11 @@ int dvrStopSearchBackup(int handle);
 #define DVR_PTZ_MAX_SPEED 9
 int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2);
 
+/* Sends length bytes of mu-law sound (8 kHz, mono, at most 8160 bytes) to the recorder's loudspeaker.
+ * level is the loudness 0-100 (100 as recorded). The sound is written to the connection and not
+ * answered: the call returns once it is on its way. Safe from any thread. */
+int dvrSendAudio(int handle, const uint8_t* samples, int length, int level);
+
 /* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
 typedef struct DvrStats {
     uint64_t framesDelivered; /* taken with dvrGetFrame */

@@ -61,6 +61,7 @@ public:
     int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
     int stopSearchBackup();
     int controlPtz(uint16_t camera, int command, uint8_t value, int value2);
+    int sendAudio(std::span<const uint8_t> samples, int level);
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 
