@@ -310,6 +310,8 @@ bool CMainDialog::OnInitDialog() {
     m_connectionTabs =
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
+    m_connectionTabs->AudioPage()->SetHintText(
+        [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
     CreateSearchView();
     CreateBackupCommands();
     CreateLogViewerCommands();

@@ -5,8 +5,7 @@
 CConnectionTabCtrl::CConnectionTabCtrl(SharedState& state, CServerList& servers,
                                        CConnectionManager& connections, ConnectionPanelHooks hooks,
                                        QWidget* parent)
-    : QTabWidget(parent),
-      m_serverPage(nullptr), m_audioPage(new CDialogAudioControl(state, hooks.statusText, this)) {
+    : QTabWidget(parent), m_serverPage(nullptr), m_audioPage(new CDialogAudioControl(state, this)) {
     m_serverPage = new CDialogConnectionControl(state, servers, connections, std::move(hooks), this);
     setAutoFillBackground(true);
     QPalette pal = palette();

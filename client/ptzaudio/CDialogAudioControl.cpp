@@ -28,9 +28,8 @@ private:
 };
 } // namespace
 
-CDialogAudioControl::CDialogAudioControl(SharedState& state, std::function<void(const QString&)> statusText,
-                                         QWidget* parent)
-    : CSkinDialog(kAudioControlTemplate, parent), m_state(state), m_statusText(std::move(statusText)) {}
+CDialogAudioControl::CDialogAudioControl(SharedState& state, QWidget* parent)
+    : CSkinDialog(kAudioControlTemplate, parent), m_state(state) {}
 
 CDialogAudioControl::~CDialogAudioControl() {
     // The sound threads end before the page they report to.
@@ -71,7 +70,9 @@ bool CDialogAudioControl::OnInitDialog() {
 
     auto report = [this, calls](unsigned kind) {
         return [this, calls, kind](const std::string& why) {
-            PostCall(calls, [this, kind, why] { ReportNoSound(static_cast<int>(kind), QString::fromStdString(why)); });
+            PostCall(calls, [this, kind, why] {
+                ReportNoSound(static_cast<int>(kind), QString::fromStdString(why));
+            });
         };
     };
 
@@ -82,9 +83,8 @@ bool CDialogAudioControl::OnInitDialog() {
     m_volume->Open(std::move(volume));
 
     m_player = std::make_unique<CWaveOut>();
-    m_player->Open([server = report(NoServer), output = report(NoOutput)](bool noServer, const std::string& why) {
-        (noServer ? server : output)(why);
-    });
+    m_player->Open([server = report(NoServer), output = report(NoOutput)](
+                       bool noServer, const std::string& why) { (noServer ? server : output)(why); });
 
     m_twoWayAudio = std::make_unique<CTwoWayAudio>(report(NoInput));
     if (!m_twoWayAudio->Start())

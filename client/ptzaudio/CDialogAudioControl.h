@@ -24,8 +24,10 @@ class SinkVolume;
 class CDialogAudioControl : public CSkinDialog {
     Q_OBJECT
 public:
-    CDialogAudioControl(SharedState& state, std::function<void(const QString&)> statusText,
-                        QWidget* parent = nullptr);
+    explicit CDialogAudioControl(SharedState& state, QWidget* parent = nullptr);
+
+    // Where the page says that there is no sound (the status bar's hint pane).
+    void SetHintText(std::function<void(const QString&)> hint) { m_statusText = std::move(hint); }
     ~CDialogAudioControl() override;
 
     // One audio frame of the active recorder (WM_AUDIO_PLAYOUT).

@@ -174,11 +174,11 @@ TEST(AudioWithoutServer, TheClientStartsAndSaysThereIsNoSound) {
         dialog.show();
         QElapsedTimer t;
         t.start();
-        while (!dialog.StatusBar()->PaneText(0).startsWith("No sound") && t.elapsed() < 10000)
+        while (!dialog.StatusBar()->PaneText(1).startsWith("No sound") && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_TRUE(
-            dialog.StatusBar()->PaneText(0).startsWith("No sound: the sound server cannot be reached"))
-            << dialog.StatusBar()->PaneText(0).toStdString();
+            dialog.StatusBar()->PaneText(1).startsWith("No sound: the sound server cannot be reached"))
+            << dialog.StatusBar()->PaneText(1).toStdString();
         dialog.ConnectionTabs()->AudioPage()->Play(std::vector<std::uint8_t>(8160, 0xFF));
     }
     ProgramFolder::SetForTests(QString());
