@@ -9,6 +9,7 @@
 #include "ptzaudio/CWaveOut.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QEvent>
 #include <QSlider>
 
@@ -150,6 +151,8 @@ void CDialogAudioControl::OnMuteClicked() {
 }
 
 void CDialogAudioControl::ReportNoSound(int kind, const QString& why) {
+    // The reason is for the developer's eye; the operator reads what is missing.
+    qDebug("no sound: %s", qPrintable(why));
     const auto bit = static_cast<unsigned>(kind);
     // Without a server every part fails: that is one thing to say.
     if ((m_reported & bit) || (m_reported & NoServer))
@@ -158,13 +161,13 @@ void CDialogAudioControl::ReportNoSound(int kind, const QString& why) {
     QString text;
     switch (bit) {
     case NoServer:
-        text = QStringLiteral("No sound: the sound server cannot be reached (%1).").arg(why);
+        text = QStringLiteral("No sound: no sound server.");
         break;
     case NoOutput:
-        text = QStringLiteral("No sound output: live audio is not played (%1).").arg(why);
+        text = QStringLiteral("No sound output: live audio is not played.");
         break;
     default:
-        text = QStringLiteral("No sound input: nothing is sent to the recorder (%1).").arg(why);
+        text = QStringLiteral("No microphone: nothing is sent.");
         break;
     }
     if (m_statusText)

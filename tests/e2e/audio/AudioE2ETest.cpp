@@ -176,9 +176,9 @@ TEST(AudioWithoutServer, TheClientStartsAndSaysThereIsNoSound) {
         t.start();
         while (!dialog.StatusBar()->PaneText(1).startsWith("No sound") && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(
-            dialog.StatusBar()->PaneText(1).startsWith("No sound: the sound server cannot be reached"))
+        EXPECT_TRUE(dialog.StatusBar()->PaneText(1).startsWith("No sound: no sound server"))
             << dialog.StatusBar()->PaneText(1).toStdString();
+        EXPECT_FALSE(dialog.ConnectionTabs()->AudioPage()->SendButton()->isEnabled()); // Idle
         dialog.ConnectionTabs()->AudioPage()->Play(std::vector<std::uint8_t>(8160, 0xFF));
     }
     ProgramFolder::SetForTests(QString());
