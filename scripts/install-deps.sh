@@ -22,6 +22,8 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   # the accessibility bus (AT-SPI) and a reader of it, for the demo and the end-to-end tests
   at-spi2-core python3-pyatspi
+  # sound: libpulse for the client, and a private PulseAudio server with its tools for the tests
+  libpulse-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

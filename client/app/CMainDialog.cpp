@@ -87,6 +87,10 @@ void CMainDialog::InstallMessageMap() {
     });
     m_messages.On(WM_CHILD_ESCAPE, [this](AppMessage&) { OnCancel(); });
     m_messages.On(WM_DISPLAY_INIT_FAILED, [this](AppMessage&) { OnDisplayInitFailed(); });
+    m_messages.On(WM_AUDIO_PLAYOUT, [this](AppMessage& m) {
+        if (auto frame = m.TakePayload<std::vector<std::uint8_t>>(); frame && m_connectionTabs)
+            m_connectionTabs->AudioPage()->Play(*frame);
+    });
     // Connection reports go to the connection manager, which turns them into what the operator reads.
     for (unsigned id :
          {unsigned(WM_CONNECT_FAILED), unsigned(WM_CONNECTION_CHANGED), unsigned(WM_DVR_NOTIFY)})
@@ -307,6 +311,8 @@ bool CMainDialog::OnInitDialog() {
     m_connectionTabs =
         new CConnectionTabCtrl(m_state, *m_serverList, *m_connections, std::move(hooks), m_client);
     m_connectionTabs->setObjectName(QStringLiteral("connectionTabs"));
+    m_connectionTabs->AudioPage()->SetHintText(
+        [this](const QString& text) { m_statusBar->SetPaneText(1, text); });
     CreateSearchView();
     CreateBackupCommands();
     CreateLogViewerCommands();

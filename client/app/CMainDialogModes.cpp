@@ -179,8 +179,10 @@ void CMainDialog::BeginMode(ViewMode previous, ViewMode mode) {
     SetControlEnabled(IDC_PRINT_SCREEN, false);
     if (QWidget* background = Control(IDC_LEFT_PANEL_BACKGROUND))
         background->show();
-    if (m_connectionTabs)
+    if (m_connectionTabs) {
         m_connectionTabs->show();
+        m_connectionTabs->AudioPage()->SetMode(mode);
+    }
     SetAllActive(m_state, false);
     // The rights are applied once per mode change, with the active recorder's first picture.
     m_state.rightsApplied = 0;
@@ -457,6 +459,8 @@ void CMainDialog::RebuildMenu(bool busy) {
 }
 
 void CMainDialog::MakeActive(RecorderEntry* entry) {
+    if (m_connectionTabs && entry != m_state.activeRecorder.load())
+        m_connectionTabs->AudioPage()->ActiveRecorderChanging(entry);
     m_state.previousActiveRecorder = m_state.activeRecorder.load();
     m_state.activeRecorder = entry;
     const ViewMode mode = m_state.Mode();

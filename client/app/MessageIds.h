@@ -11,7 +11,7 @@
 // Some numbers are reserved for features still to be built: their senders or receivers come with
 // those features. WM_TIMEBAR_MINUTE (the time search bar) and WM_SWITCH_MODE (the local settings
 // page) are handled by the main window but posted by nothing yet; WM_SEARCH_ENTERED is posted once
-// the calendar exists to act on it, WM_AUDIO_PLAYOUT once there is a sound output to play it. A message
+// the calendar exists to act on it. A message
 // posted to a receiver without a handler is reported (MessageMap), so none of these can be sent before its
 // receiver is ready.
 #define UBO_MESSAGE_CATALOGUE(X)                                                                             \

@@ -141,8 +141,9 @@ public:
     std::atomic<std::uint32_t> searchCameraMask{0xFFFF};
     std::array<std::atomic<std::int32_t>, kDivisionCount> searchFrameCounters{};
     std::array<std::atomic<std::uint8_t>, kDivisionCount> searchBehind{};
-    // The live audio's mute box (audio page writes).
+    // The live audio's mute box and the loudspeaker volume (audio page writes).
     std::atomic<std::uint8_t> audioMuted{0};
+    std::atomic<std::uint32_t> audioVolume{0};
     // The camera shown by the camera setup page's preview, and the preview window (setup page).
     std::atomic<std::int32_t> setupPreviewCamera{-1};
     std::atomic<QObject*> setupPreviewWindow{nullptr};

@@ -5,17 +5,16 @@
 CConnectionTabCtrl::CConnectionTabCtrl(SharedState& state, CServerList& servers,
                                        CConnectionManager& connections, ConnectionPanelHooks hooks,
                                        QWidget* parent)
-    : QTabWidget(parent),
-      m_serverPage(new CDialogConnectionControl(state, servers, connections, std::move(hooks), this)),
-      m_audioPage(new QWidget(this)) {
+    : QTabWidget(parent), m_serverPage(nullptr), m_audioPage(new CDialogAudioControl(state, this)) {
+    m_serverPage = new CDialogConnectionControl(state, servers, connections, std::move(hooks), this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, CSkinDialog::kBackground);
     setPalette(pal);
     m_serverPage->setWindowFlags(Qt::Widget);
     m_serverPage->Create();
-    m_audioPage->setAutoFillBackground(true);
-    m_audioPage->setPalette(pal);
+    m_audioPage->setWindowFlags(Qt::Widget);
+    m_audioPage->Create();
     addTab(m_serverPage, QStringLiteral("Server List"));
     addTab(m_audioPage, QStringLiteral("Audio"));
     setCurrentIndex(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/CDialogConnectionControl.h"
+#include "ptzaudio/CDialogAudioControl.h"
 
 #include <QTabWidget>
 
@@ -13,9 +14,9 @@ public:
                        ConnectionPanelHooks hooks, QWidget* parent = nullptr);
 
     CDialogConnectionControl* ServerPage() const { return m_serverPage; }
-    QWidget* AudioPage() const { return m_audioPage; }
+    CDialogAudioControl* AudioPage() const { return m_audioPage; }
 
 private:
     CDialogConnectionControl* m_serverPage;
-    QWidget* m_audioPage;
+    CDialogAudioControl* m_audioPage;
 };

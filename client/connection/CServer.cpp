@@ -266,8 +266,8 @@ void CServer::ReadCameraInfo() {
 void CServer::StartLive(int camera) {
     m_state.refused = 0;
     const bool fourCameras = m_cameraCount == 4;
-    const auto audioCamera = static_cast<std::uint16_t>(fourCameras ? m_state.audioChannel4.load()
-                                                                    : m_state.audioChannel16.load());
+    m_audioSettings = ReadAudioSettings(m_state, fourCameras);
+    const auto audioCamera = static_cast<std::uint16_t>(m_audioSettings.camera);
     const int handle = m_handle.load();
     dvrStopStream(handle);
     const unsigned mask = camera < 0 ? 0xFFFFu : (1u << camera);
@@ -409,9 +409,15 @@ void CServer::FetchFrames() {
         ++m_framesThisTick;
 
         if (m_header.kind == DVR_FRAME_AUDIO) {
-            // Taken so the queue moves on. The active recorder's sound goes to the window as
-            // WM_AUDIO_PLAYOUT once the client has a sound output to play it.
-            dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0);
+            // Only the active recorder is heard, and not while muted or in the setup view.
+            if (dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) == DVR_OK && IsActive() &&
+                !m_state.audioMuted.load() && m_state.Mode() != ViewMode::RemoteSetup) {
+                const std::size_t length = m_header.length > 0 && m_header.length <= m_audio.size()
+                                               ? m_header.length
+                                               : m_audio.size();
+                PostToWindow(m_state.mainWindow, WM_AUDIO_PLAYOUT, 0, 0,
+                             MakePayload<std::vector<std::uint8_t>>(m_audio.begin(), m_audio.begin() + length));
+            }
             continue;
         }
         if (m_header.length == 0) {

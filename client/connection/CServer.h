@@ -3,6 +3,7 @@
 #include "app/CMessageThread.h"
 #include "app/SharedState.h"
 #include "backup/BackupNames.h"
+#include "ptzaudio/AudioSettings.h"
 #include "qvdvrsdk.h"
 
 #include <QDate>
@@ -151,6 +152,7 @@ private:
     _sDVR_FRAME_HEADER m_header{};
     std::vector<std::uint8_t> m_video;
     std::vector<std::uint8_t> m_audio;
+    AudioSettings m_audioSettings; // as read at the last live start
     std::vector<std::uint8_t> m_work1;
 
     // Backups. The search backup's cameras still running (their request values; -1 once done), and

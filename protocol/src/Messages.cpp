@@ -75,6 +75,7 @@ uint32_t maxPayloadFor(uint16_t type) {
         return kMaxPayload;
     case MsgType::StreamInfo:
     case MsgType::AudioFrame:
+    case MsgType::AudioIn:
         return 16 * 1024;
     case MsgType::Reply: // the largest body is a setup record
     case MsgType::SetupSet:
@@ -186,6 +187,14 @@ void encode(std::vector<uint8_t>& out, const ControlPtz& m) {
         w.u8(m.command);
         w.u8(m.value);
         w.u8(m.value2);
+    });
+}
+
+void encode(std::vector<uint8_t>& out, const AudioIn& m) {
+    frame(out, MsgType::AudioIn, [&](ByteWriter& w) {
+        w.u8(m.level);
+        w.u16(static_cast<uint16_t>(m.data.size()));
+        w.bytes(m.data);
     });
 }
 
@@ -469,6 +478,16 @@ bool decode(std::span<const uint8_t> p, VideoFrame& m) {
         return false;
     m.data = r.bytes(len);
     return r.done() && m.camera < kMaxCameras && m.flags <= 1;
+}
+
+bool decode(std::span<const uint8_t> p, AudioIn& m) {
+    ByteReader r(p);
+    m.level = r.u8();
+    const size_t len = r.u16();
+    if (len == 0 || len > kMaxAudioInBytes)
+        return false;
+    m.data = r.bytes(len);
+    return r.done() && m.level <= 100;
 }
 
 bool decode(std::span<const uint8_t> p, AudioFrame& m) {

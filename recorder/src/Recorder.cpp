@@ -51,8 +51,8 @@ constexpr CloseReason kCloseReasons[] = {
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
-    "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; setup-dump FILE; "
-    "setup-local on|off; setup-password ID PASSWORD; setup-owner";
+    "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; audio-in [save FILE]; "
+    "setup-dump FILE; setup-local on|off; setup-password ID PASSWORD; setup-owner";
 
 } // namespace
 
@@ -367,6 +367,23 @@ std::string Recorder::control(const std::string& line) {
     }
     if (cmd.rfind("setup-", 0) == 0)
         return setupControl(cmd, in);
+    if (cmd == "audio-in") {
+        std::string verb, path;
+        in >> verb;
+        std::lock_guard lock(st_.audioInMutex);
+        if (verb.empty())
+            return "ok " + std::to_string(st_.audioInBytes);
+        std::getline(in >> std::ws, path);
+        if (verb != "save" || path.empty())
+            return "error: audio-in [save FILE]";
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(st_.audioIn.data()),
+                  static_cast<std::streamsize>(st_.audioIn.size()));
+        out.close();
+        if (!out)
+            return "error: cannot write " + path;
+        return "ok " + std::to_string(st_.audioIn.size());
+    }
     if (cmd == "clients") {
         std::lock_guard lock(st_.mutex);
         return "ok " + std::to_string(st_.loggedIn);

@@ -2,6 +2,7 @@
 
 #include "ubo/protocol/CivilTime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -55,6 +56,13 @@ int64_t RecorderState::wallOf(const proto::WireTime& t) const {
     zone(a, b);
     return proto::civilToSeconds(c) - proto::zoneOffsetSeconds(t.zoneA, t.zoneB) +
            proto::zoneOffsetSeconds(a, b);
+}
+
+void RecorderState::receiveAudio(std::span<const uint8_t> samples) {
+    std::lock_guard lock(audioInMutex);
+    audioInBytes += samples.size();
+    const size_t room = kAudioInKept - std::min(kAudioInKept, audioIn.size());
+    audioIn.insert(audioIn.end(), samples.begin(), samples.begin() + std::min(room, samples.size()));
 }
 
 } // namespace ubo::recorder

@@ -355,6 +355,13 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::SetupSet:
     case MsgType::SetupRelease:
         return handleSetup(type, payload);
+    case MsgType::AudioIn: {
+        proto::AudioIn a;
+        if (!proto::decode(payload, a))
+            return malformed();
+        st_.receiveAudio(a.data);
+        return true;
+    }
     case MsgType::Refused:
         return true;
     case MsgType::ServerHello:

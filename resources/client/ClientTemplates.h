@@ -6,6 +6,7 @@
 extern const DialogTemplate kMainDialogTemplate;        // 102
 extern const DialogTemplate kConnectionDialogTemplate;  // 106
 extern const DialogTemplate kConnectionControlTemplate; // 134: the "Server List" page
+extern const DialogTemplate kAudioControlTemplate;      // 136: the "Audio" page
 
 // Ids every dialog shares.
 enum CommonControl {
@@ -26,6 +27,14 @@ enum ConnectionDialogControl {
 // Control ids of the "Server List" page (template 134).
 enum ConnectionControlControl {
     IDC_CONNECTION_TREE = 1270,
+};
+
+// Control ids of the "Audio" page (template 136).
+enum AudioControlControl {
+    IDC_AUDIO_VOLUME = 1271,
+    IDC_AUDIO_MUTE = 1273,
+    IDC_AUDIO_GROUP = 1275,
+    IDC_AUDIO_SEND = 1327,
 };
 
 // Control ids of the main window (template 102).

@@ -275,6 +275,11 @@ int dvrSetSetupQRX8(int handle, const _sDVR_SETUP_QRX8* record, const char* pass
 int dvrSetSetupQRX16(int handle, const _sDVR_SETUP_QRX16* record, const char* password);
 int dvrReleaseSetup(int handle);
 
+/* Sends length bytes of mu-law sound (8 kHz, mono, at most 8160 bytes) to the recorder's loudspeaker.
+ * level is the loudness 0-100 (100 as recorded). The sound is written to the connection and not
+ * answered: the call returns once it is on its way. Safe from any thread. */
+int dvrSendAudio(int handle, const uint8_t* samples, int length, int level);
+
 /* Delivery counters of a handle, for diagnostics and benchmarks (not part of the Windows library). */
 typedef struct DvrStats {
     uint64_t framesDelivered; /* taken with dvrGetFrame */

@@ -454,6 +454,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
     case MsgType::SetupGet:
     case MsgType::SetupSet:
     case MsgType::SetupRelease:
+    case MsgType::AudioIn:
         return false; // never sent by a recorder after login
     }
     // A message of a newer recorder: refuse it and go on.
@@ -894,6 +895,18 @@ int DvrConnection::controlPtz(uint16_t camera, int command, uint8_t value, int v
                                                static_cast<uint8_t>(value2)});
         },
         body, kPtzTimeoutMs);
+}
+
+int DvrConnection::sendAudio(std::span<const uint8_t> samples, int level) {
+    if (samples.empty() || samples.size() > proto::kMaxAudioInBytes || level < 0 || level > 100)
+        return DVR_ERR_INVALID_ARG;
+    if (closing_.load())
+        return DVR_ERR_CLOSED;
+    if (lost_.load())
+        return DVR_ERR_TRANSFER;
+    std::vector<uint8_t> msg;
+    proto::encode(msg, proto::AudioIn{static_cast<uint8_t>(level), samples});
+    return send(msg) ? DVR_OK : DVR_ERR_TRANSFER;
 }
 
 } // namespace qvdvr

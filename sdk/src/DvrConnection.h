@@ -67,6 +67,7 @@ public:
     int getSetup(uint8_t kind, uint8_t* record, size_t size);
     int setSetup(uint8_t kind, const uint8_t* record, size_t size, const char* password);
     int releaseSetup();
+    int sendAudio(std::span<const uint8_t> samples, int level);
     FrameQueue& frames() { return frames_; }
     void stats(DvrStats& out);
 

@@ -383,6 +383,13 @@ int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int v
     return finish(c, c->controlPtz(camera, command, value, value2));
 }
 
+int dvrSendAudio(int handle, const uint8_t* samples, int length, int level) {
+    auto c = find(handle);
+    if (!c || !samples || length <= 0)
+        return DVR_ERR_INVALID_ARG;
+    return finish(c, c->sendAudio(std::span<const uint8_t>(samples, static_cast<size_t>(length)), level));
+}
+
 int dvrGetStats(int handle, DvrStats* stats) {
     auto c = find(handle);
     if (!c || !stats)

@@ -17,11 +17,14 @@ public:
               unsigned(WM_LOGIN_PROGRESS_OPEN), unsigned(WM_LOGIN_PROGRESS_CLOSE)})
             m_map.On(id, [&manager](AppMessage& m) { manager.event(&m); });
         m_map.On(WM_LOGIN_PROGRESS_STEP, [this](AppMessage&) { ++loginSteps; });
+        // The stand-in has no loudspeaker: the active recorder's sound is counted and dropped.
+        m_map.On(WM_AUDIO_PLAYOUT, [this](AppMessage&) { ++audioFrames; });
     }
 
     bool event(QEvent* e) override { return m_map.Dispatch(e, *this) || QObject::event(e); }
 
     std::atomic<int> loginSteps{0};
+    std::atomic<int> audioFrames{0};
 
 private:
     MessageMap m_map;

@@ -110,7 +110,9 @@ TEST_F(MainDialogTest, StartsIdleWithItsPanesTitleAndSixteenEmptyDivisions) {
 
     CMainStatusBar* status = dialog->StatusBar();
     EXPECT_EQ(status->PaneText(0), QStringLiteral("Disconnected"));
-    EXPECT_EQ(status->PaneText(1), QString());
+    // The hint pane is empty, unless it says once that there is no sound here.
+    EXPECT_TRUE(status->PaneText(1).isEmpty() || status->PaneText(1).startsWith(QStringLiteral("No sound")))
+        << status->PaneText(1).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d:\\d\\d$"))
                     .match(status->PaneText(2))
                     .hasMatch())

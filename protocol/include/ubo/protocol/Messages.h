@@ -51,6 +51,7 @@ enum class MsgType : uint16_t {
     GetLog = 0x0106,
     SearchBackup = 0x0107, // answered by a Reply with a StreamReply; the stream carries the backup
     ControlPtz = 0x0108,   // answered by a Reply without a body
+    AudioIn = 0x0109,      // client -> recorder, sound for the recorder's loudspeaker; not answered
     SetupGet = 0x0120,     // setup record and lock (SetupMessages.h)
     SetupSet = 0x0121,
     SetupRelease = 0x0122, // a SimpleRequest
@@ -133,6 +134,14 @@ struct ControlPtz {
     uint8_t command = 0;
     uint8_t value = 0;
     uint8_t value2 = 0;
+};
+
+// Sound the operator speaks to the recorder's site: mu-law, 8 kHz, mono. Not answered, so a
+// talking client never waits on the recorder. `level` is the sender's loudness (0-100).
+constexpr size_t kMaxAudioInBytes = 8160;
+struct AudioIn {
+    uint8_t level = 100;
+    std::span<const uint8_t> data;
 };
 
 // The recorded ranges of the cameras of mask, sent without pacing. Ranges are inclusive and
@@ -233,6 +242,7 @@ void encode(std::vector<uint8_t>& out, const GetLog& m);
 void encode(std::vector<uint8_t>& out, const SearchBackup& m);
 void encode(std::vector<uint8_t>& out, const BackupCameraEnd& m);
 void encode(std::vector<uint8_t>& out, const ControlPtz& m);
+void encode(std::vector<uint8_t>& out, const AudioIn& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, uint32_t result);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const ClockReply& m);
 void encodeReply(std::vector<uint8_t>& out, uint32_t requestId, const CameraInfoReply& m);
@@ -257,6 +267,7 @@ bool decode(std::span<const uint8_t> p, GetLog& m);
 bool decode(std::span<const uint8_t> p, SearchBackup& m);
 bool decode(std::span<const uint8_t> p, BackupCameraEnd& m);
 bool decode(std::span<const uint8_t> p, ControlPtz& m);
+bool decode(std::span<const uint8_t> p, AudioIn& m);
 bool decode(std::span<const uint8_t> p, Reply& m);
 bool decode(std::span<const uint8_t> body, ClockReply& m);
 bool decode(std::span<const uint8_t> body, CameraInfoReply& m);

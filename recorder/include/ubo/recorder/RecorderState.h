@@ -48,6 +48,14 @@ struct RecorderState {
     std::atomic<bool> backupBreak{false};   // the next search backup loses its connection midway
     std::atomic<uint32_t> nextStreamId{1};
 
+    // Sound the clients spoke to the site (sessions append, the control channel reads), guarded
+    // by audioInMutex. The first kAudioInKept bytes are kept; the count goes on past them.
+    static constexpr size_t kAudioInKept = 8000 * 600;
+    mutable std::mutex audioInMutex;
+    std::vector<uint8_t> audioIn;
+    uint64_t audioInBytes = 0;
+    void receiveAudio(std::span<const uint8_t> samples);
+
     int64_t utcNow() const;
     int64_t wallNow() const; // utcNow plus the zone offset
     void zone(int& a, int& b) const;
