@@ -16,7 +16,13 @@ constexpr std::uint16_t kOpaqueStart = (255 << kFractionBits) + kHalf;
 
 // The two passes are built twice, for the baseline's 16-byte vectors and for AVX2's 32-byte ones,
 // and the loader picks what the processor has: the same loops, twice the lanes where there are.
+// Not under the sanitizers: the loader runs the picking function before their runtimes are up, and
+// an instrumented one crashes the program before main.
+#if defined(UBO_SANITIZED)
+#define UBO_VECTOR_CLONES
+#else
 #define UBO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 inline std::uint16_t Weighted(std::uint16_t value, std::uint16_t weight) {
     return std::uint16_t((std::uint32_t(value) * weight) >> 16);
