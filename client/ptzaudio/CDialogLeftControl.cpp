@@ -12,12 +12,12 @@
 #include <QEvent>
 
 namespace {
-struct PtzButtonSpec {
+struct PtzButtonEntry {
     int id;
     int command;
     int toolTip;
 };
-constexpr PtzButtonSpec kPtzButtons[] = {
+constexpr PtzButtonEntry kPtzButtons[] = {
     {IDC_PTZ_UP, 3, IDS_TIP_TILT_UP},        {IDC_PTZ_DOWN, 4, IDS_TIP_TILT_DOWN},
     {IDC_PTZ_LEFT, 1, IDS_TIP_PAN_LEFT},     {IDC_PTZ_RIGHT, 2, IDS_TIP_PAN_RIGHT},
     {IDC_PTZ_STOP, 0, IDS_TIP_PTZ_STOP},     {IDC_PTZ_ZOOM_OUT, 5, IDS_TIP_ZOOM_OUT},
@@ -66,12 +66,12 @@ void CDialogLeftControl::Place(const QRect& area) {
 }
 
 bool CDialogLeftControl::OnInitDialog() {
-    for (const PtzButtonSpec& spec : kPtzButtons) {
-        CPTZButton* button = PtzButton(spec.id);
+    for (const PtzButtonEntry& entry : kPtzButtons) {
+        CPTZButton* button = PtzButton(entry.id);
         if (!button)
             continue;
-        button->SetCommand(spec.command);
-        button->SetToolTipText(ClientStrings::Load(spec.toolTip), true);
+        button->SetCommand(entry.command);
+        button->SetToolTipText(ClientStrings::Load(entry.toolTip), true);
     }
     if (auto* speed = Get<QSlider>(IDC_PTZ_SPEED)) {
         speed->setRange(PtzControl::kSliderMin, PtzControl::kSliderMax);

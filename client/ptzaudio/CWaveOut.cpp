@@ -17,8 +17,8 @@ bool CWaveOut::Open(Failed failed) {
     m_failed = std::move(failed);
     PulseLink::Callbacks link;
     link.ready = [this](pa_context* c) {
-        const pa_sample_spec spec{PA_SAMPLE_ULAW, 8000, 1};
-        m_stream = pa_stream_new(c, "Live audio", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_ULAW, 8000, 1};
+        m_stream = pa_stream_new(c, "Live audio", &format, nullptr);
         if (!m_stream) {
             if (m_failed)
                 m_failed(false, pa_strerror(pa_context_errno(c)));

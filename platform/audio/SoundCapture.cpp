@@ -18,8 +18,8 @@ bool SoundCapture::Open(Callbacks callbacks) {
     m_filled = 0;
     PulseLink::Callbacks link;
     link.ready = [this](pa_context* c) {
-        const pa_sample_spec spec{PA_SAMPLE_ULAW, 8000, 1};
-        m_stream = pa_stream_new(c, "Talk to the site", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_ULAW, 8000, 1};
+        m_stream = pa_stream_new(c, "Talk to the site", &format, nullptr);
         if (!m_stream) {
             if (m_callbacks.failed)
                 m_callbacks.failed(pa_strerror(pa_context_errno(c)));
