@@ -1,5 +1,7 @@
 #include "ubo/protocol/SetupMessages.h"
 
+#include "Framing.h"
+
 #include <cstring>
 
 extern "C" {
@@ -7,23 +9,6 @@ extern "C" {
 }
 
 namespace ubo::proto {
-
-namespace {
-
-template <class F> void frame(std::vector<uint8_t>& out, MsgType type, F&& body) {
-    ByteWriter w(out);
-    w.u32(kMagic);
-    w.u8(kVersion);
-    w.u8(0);
-    w.u16(static_cast<uint16_t>(type));
-    const size_t lenAt = w.size();
-    w.u32(0);
-    const size_t start = w.size();
-    body(w);
-    w.patchU32(lenAt, static_cast<uint32_t>(w.size() - start));
-}
-
-} // namespace
 
 void encode(std::vector<uint8_t>& out, const SetupGet& m) {
     frame(out, MsgType::SetupGet, [&](ByteWriter& w) {
