@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CAlarmSetupPage;
 class CCameraSetupPage;
 class CDialogRecordSettings;
 class CSettingsTabCtrl;
@@ -33,6 +34,7 @@ public:
     CSettingsTabCtrl* Tabs() const { return m_tabs; }
     CCameraSetupPage* CameraPage() const { return m_camera; }
     CDialogRecordSettings* RecordPage() const { return m_record; }
+    CAlarmSetupPage* EventPage() const { return m_alarm; }
 
 protected:
     bool OnInitDialog() override;
@@ -47,5 +49,6 @@ private:
     CSettingsTabCtrl* m_tabs = nullptr;
     CDialogRecordSettings* m_record = nullptr;
     CCameraSetupPage* m_camera = nullptr;
+    CAlarmSetupPage* m_alarm = nullptr;
     bool m_previewWanted = false;
 };

@@ -147,4 +147,47 @@ bool CellKinds(int code, bool& continuous, bool& alarm, bool& motion) {
     }
 }
 
+QStringList OffOn() {
+    return {QStringLiteral("Off"), QStringLiteral("On")};
+}
+
+QStringList ContactTypes() {
+    return {QStringLiteral("N/Open"), QStringLiteral("N/Close")};
+}
+
+QStringList RelayModes() {
+    return {QStringLiteral("Transparent"), QStringLiteral("Latched")};
+}
+
+QStringList Durations() {
+    return {QStringLiteral("Until Key pressed"),
+            QStringLiteral("5 sec"),
+            QStringLiteral("10 sec"),
+            QStringLiteral("15 sec"),
+            QStringLiteral("20 sec"),
+            QStringLiteral("30 sec"),
+            QStringLiteral("40 sec"),
+            QStringLiteral("1 min"),
+            QStringLiteral("2 min"),
+            QStringLiteral("3 min"),
+            QStringLiteral("5 min")};
+}
+
+std::int32_t DurationSeconds(int index, std::int32_t stored) {
+    // The items from "1 min" on count minutes.
+    constexpr int kFirstMinutes = 7;
+    const QStringList items = Durations();
+    if (index < 0 || index >= items.size())
+        return stored;
+    const int number = items[index].section(QLatin1Char(' '), 0, 0).toInt();
+    return index < kFirstMinutes ? number : number * 60;
+}
+
+int DurationIndex(std::int32_t seconds) {
+    for (int i = 0; i < Durations().size(); ++i)
+        if (DurationSeconds(i, -1) == seconds)
+            return i;
+    return -1;
+}
+
 } // namespace SetupEncodings

@@ -37,4 +37,17 @@ int CellCode(bool continuous, bool alarm, bool motion);
 // False for a code not in the table (the cell is left alone).
 bool CellKinds(int code, bool& continuous, bool& alarm, bool& motion);
 
+// Event/sensor page choices; the item's index is what the record keeps.
+QStringList OffOn();        // "Off", "On"
+QStringList ContactTypes(); // "N/Open", "N/Close"
+QStringList RelayModes();   // "Transparent", "Latched"
+// The alarm-out and buzzer durations, "Until Key pressed" .. "5 min"; the record keeps seconds.
+QStringList Durations();
+// The seconds the item at `index` stands for: the number its text starts with ("Until Key
+// pressed" 0), in minutes from "1 min" on. With no item chosen (an index outside the list) the
+// stored value stays.
+std::int32_t DurationSeconds(int index, std::int32_t stored);
+// The item that shows a stored number of seconds; -1 when none does.
+int DurationIndex(std::int32_t seconds);
+
 } // namespace SetupEncodings

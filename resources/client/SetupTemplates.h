@@ -8,6 +8,7 @@ extern const DialogTemplate kCameraSetupPageTemplate;  // 113
 extern const DialogTemplate kRecordSettingsTemplate;   // 131
 extern const DialogTemplate kRecordPropertiesTemplate; // 142, "Recording Properties"
 extern const DialogTemplate kPtzInfoTemplate;          // 130, "PTZ Properties"
+extern const DialogTemplate kAlarmSetupPageTemplate;   // 115, "Event/Sensor"
 
 enum SetupControl {
     // Container (129); its Save button is IDOK.
@@ -61,4 +62,34 @@ enum SetupControl {
     IDC_PTZ_ZOOM_SPEED = 1267,
     IDC_PTZ_FOCUS_SPEED = 1268,
     IDC_PTZ_IRIS_SPEED = 1269,
+    // Event/sensor page (115): per alarm input 1 .. 4 its box, operation and type.
+    IDC_ALARM_INPUT_FIRST = 1037,
+    IDC_ALARM_OPERATION_FIRST = 1094,
+    IDC_ALARM_TYPE_FIRST = 1098,
+    IDC_HDD_SMART_ALARM = 1102,
+    IDC_HDD_TEMPERATURE = 1103,
+    IDC_HDD_POLLING = 1104,
+    IDC_ALARM_OUT_OPERATION = 1118,
+    IDC_ALARM_OUT_ALARM = 1331,
+    IDC_ALARM_OUT_VLOSS = 1329,
+    IDC_ALARM_OUT_MOTION = 1330,
+    IDC_ALARM_OUT_DISK = 1110,
+    IDC_ALARM_OUT_TYPE = 1120,
+    IDC_ALARM_OUT_MODE = 1119,
+    IDC_ALARM_OUT_DURATION = 1121,
+    IDC_BUZZER_ON = 1126,
+    IDC_BUZZER_ALARM = 1332,
+    IDC_BUZZER_VLOSS = 1333,
+    IDC_BUZZER_MOTION = 1334,
+    IDC_BUZZER_DISK = 1125,
+    IDC_BUZZER_DURATION = 1129,
+    IDC_BUZZER_REMOTE = 1127,
+    IDC_BUZZER_KEYPAD = 1128,
+    IDC_MAIL_NOTIFY = 1155,
+    IDC_MAIL_ALARM = 1335,
+    IDC_MAIL_VLOSS = 1336,
+    IDC_MAIL_MOTION = 1337,
+    IDC_MAIL_DISK = 1154,
+    // The "All" boxes 1339 .. 1347, one per check list in the order above.
+    IDC_CHECK_ALL_FIRST = 1339,
 };

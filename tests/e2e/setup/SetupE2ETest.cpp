@@ -1,5 +1,6 @@
 // Remote setup against a real ubo-recorder of each family, the operator's way: press "Setup",
-// edit a camera's title and covert flag, a motion cell and an hour of the schedule, press "Save";
+// edit a camera's title and covert flag, a motion cell and an hour of the schedule, the events
+// that drive the alarm output, the buzzer and e-mail, press "Save";
 // then read what the recorder keeps (setup-dump) and what the live view shows. A second client
 // waits for the setup, the recorder's administrator takes it over, and a save with a password the
 // recorder no longer takes changes nothing.
@@ -11,8 +12,10 @@
 #include "app/CMainDialog.h"
 #include "app/CMainStatusBar.h"
 #include "app/ProgramFolder.h"
+#include "controls/CCheckComboBox.h"
 #include "controls/CMessageBox.h"
 #include "controls/TopLevelWindows.h"
+#include "setup/CAlarmSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogMotionArea.h"
 #include "setup/CDialogRecordScheDule.h"
@@ -25,9 +28,11 @@
 #include "setup/CSetupRecord.h"
 #include "setup/SetupBackups.h"
 #include "setup/SetupCommands.h"
+#include "ubo/protocol/SetupLayout.h"
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -36,6 +41,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -243,6 +249,100 @@ TEST_P(SetupE2ETest, ASaveWithAPasswordTheRecorderNoLongerTakesChangesNothing) {
     EXPECT_NE(changedByAdmin, before);
     EXPECT_TRUE(Container()->isEnabled());
     EXPECT_EQ(state.Mode(), ViewMode::RemoteSetup);
+}
+
+TEST_P(SetupE2ETest, EventSensorEditsReachTheRecorderInExactlyTheirBytes) {
+    const ubo::proto::SetupLayout& l =
+        ubo::proto::setupLayout(ubo::proto::setupKindForModel(std::atoi(GetParam().model)));
+    const std::vector<std::uint8_t> before = Dump();
+    EnterSetup();
+    CSettingsTabCtrl* tabs = Container()->Tabs();
+    QTabBar* bar = tabs->tabBar();
+    int tab = 0;
+    while (tab < bar->count() && bar->tabText(tab) != QStringLiteral("Event/Sensor"))
+        ++tab;
+    ASSERT_LT(tab, bar->count());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    CAlarmSetupPage* page = Container()->EventPage();
+    ASSERT_EQ(tabs->currentWidget(), page);
+    ASSERT_TRUE(page->isVisible());
+
+    // The recorder's values as the page shows them; a check item for every input and camera.
+    auto* relayDuration = page->Get<QComboBox>(IDC_ALARM_OUT_DURATION);
+    auto* buzzerDuration = page->Get<QComboBox>(IDC_BUZZER_DURATION);
+    auto* operation2 = page->Get<QComboBox>(IDC_ALARM_OPERATION_FIRST + 1);
+    auto* polling = page->Get<QLineEdit>(IDC_HDD_POLLING);
+    EXPECT_EQ(relayDuration->currentText(), QStringLiteral("5 sec"));
+    EXPECT_EQ(buzzerDuration->currentText(), QStringLiteral("10 sec"));
+    EXPECT_EQ(operation2->currentText(), QStringLiteral("On"));
+    EXPECT_EQ(polling->text(), QStringLiteral("24"));
+    for (int id : {IDC_ALARM_OUT_ALARM, IDC_ALARM_OUT_VLOSS, IDC_ALARM_OUT_MOTION, IDC_BUZZER_ALARM,
+                   IDC_BUZZER_VLOSS, IDC_BUZZER_MOTION, IDC_MAIL_ALARM, IDC_MAIL_VLOSS, IDC_MAIL_MOTION}) {
+        CCheckComboBox* list = page->CheckList(id);
+        ASSERT_NE(list, nullptr) << id;
+        ASSERT_EQ(list->count(), l.channels) << id;
+        EXPECT_EQ(list->itemText(l.channels - 1), QString::number(l.channels)) << id;
+    }
+
+    // Combo boxes chosen with the keyboard.
+    const auto choose = [](QComboBox* box, const QString& text) {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), text);
+    };
+    choose(relayDuration, QStringLiteral("2 min"));
+    choose(buzzerDuration, QStringLiteral("Until Key pressed"));
+    choose(operation2, QStringLiteral("Off"));
+    // Alarm out on motion: camera 2 cleared in the open list, which stays open.
+    CCheckComboBox* motion = page->CheckList(IDC_ALARM_OUT_MOTION);
+    ASSERT_TRUE(motion->IsChecked(1));
+    QTest::mouseClick(motion, Qt::LeftButton);
+    QAbstractItemView* items = motion->view();
+    ASSERT_TRUE(WaitFor([&] { return items->isVisible(); }));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                      items->visualRect(items->model()->index(1, 0)).center());
+    EXPECT_TRUE(items->isVisible());
+    QTest::keyClick(items, Qt::Key_Escape);
+    EXPECT_FALSE(motion->IsChecked(1));
+    // Buzzer on alarm: input 1 cleared with Space on the closed list.
+    CCheckComboBox* buzzerAlarm = page->CheckList(IDC_BUZZER_ALARM);
+    ASSERT_TRUE(buzzerAlarm->IsChecked(0));
+    buzzerAlarm->setFocus();
+    QTest::keyClick(buzzerAlarm, Qt::Key_Space);
+    // E-mail on video loss: every camera with "All".
+    CCheckComboBox* mailLoss = page->CheckList(IDC_MAIL_VLOSS);
+    ASSERT_FALSE(mailLoss->AllChecked());
+    QTest::mouseClick(page->AllBox(IDC_MAIL_VLOSS), Qt::LeftButton);
+    EXPECT_TRUE(mailLoss->AllChecked());
+    polling->selectAll();
+    QTest::keyClicks(polling, QStringLiteral("48"));
+
+    Save();
+    EXPECT_EQ(dialog->StatusBar()->PaneText(1), QStringLiteral("Setup saved."));
+
+    std::vector<std::uint8_t> expected = before;
+    const auto put = [&](std::size_t at, std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            expected[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const bool qrx = l.qrx;
+    put(l.relays, 120, 4);
+    put(l.buzzer, 0, 4);
+    put(l.alarmInputs + 8 + (qrx ? 6 : 0), 0, 1);
+    put(l.camera(1) + (qrx ? 4 : 22), 0, qrx ? 4 : 1);
+    put(l.alarmInputs + (qrx ? 4 : 3), 0, 1);
+    for (int c = 0; c < l.channels; ++c)
+        put(l.camera(c) + (qrx ? 9 : 21), 1, 1);
+    put(l.diskBlock, 48, 4);
+    ASSERT_NE(expected, before);
+    const std::vector<std::uint8_t> after = Dump();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], expected[i]) << "byte " << i << " was " << int(before[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SetupE2ETest,

@@ -15,6 +15,7 @@
 #include "dialogs/TemplateBuilder.h"
 #include "logs/CDlgLogViewer.h"
 #include "settings/LocalSettings.h"
+#include "setup/CAlarmSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CDialogSetup.h"
@@ -76,6 +77,12 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
          [this] {
              std::unique_ptr<CSkinDialog> d = std::make_unique<CDialogRecordSettings>(nullptr);
              static_cast<CDialogRecordSettings*>(d.get())->Refresh(setupRecord);
+             return d;
+         }},
+        {"Event/Sensor",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CAlarmSetupPage>(nullptr);
+             static_cast<CAlarmSetupPage*>(d.get())->Refresh(setupRecord);
              return d;
          }},
         {"PTZ Properties", [this] { return std::make_unique<CDlgPTZInfo>(setupRecord, 0); }},

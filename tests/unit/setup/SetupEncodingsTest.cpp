@@ -50,4 +50,25 @@ TEST(SetupEncodings, EveryCombinationOfKindsHasItsCodeAndBack) {
     EXPECT_FALSE(SE::CellKinds(3, a, b, c));
 }
 
+TEST(SetupEncodings, DurationsStoreSecondsAndShowTheItemOfAStoredValue) {
+    const struct {
+        const char* item;
+        std::int32_t seconds;
+    } kDurations[] = {{"Until Key pressed", 0}, {"5 sec", 5},   {"10 sec", 10}, {"15 sec", 15},
+                      {"20 sec", 20},           {"30 sec", 30}, {"40 sec", 40}, {"1 min", 60},
+                      {"2 min", 120},           {"3 min", 180}, {"5 min", 300}};
+    const QStringList items = SE::Durations();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(kDurations)));
+    for (int i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i], QLatin1String(kDurations[i].item));
+        EXPECT_EQ(SE::DurationSeconds(i, 77), kDurations[i].seconds) << kDurations[i].item;
+        EXPECT_EQ(SE::DurationIndex(kDurations[i].seconds), i) << kDurations[i].item;
+    }
+    // A stored value no item shows selects none, and with none chosen the stored value stays.
+    for (const std::int32_t stored : {25, -1, 7200, 1})
+        EXPECT_EQ(SE::DurationIndex(stored), -1) << stored;
+    EXPECT_EQ(SE::DurationSeconds(-1, 25), 25);
+    EXPECT_EQ(SE::DurationSeconds(static_cast<int>(items.size()), 25), 25);
+}
+
 } // namespace
