@@ -1,6 +1,7 @@
 #include "setup/CDialogSetup.h"
 
 #include "SetupTemplates.h"
+#include "setup/CAudioSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CSettingsTabCtrl.h"
@@ -26,8 +27,11 @@ bool CDialogSetup::OnInitDialog() {
     m_record->Create();
     m_camera = new CCameraSetupPage(m_state, m_tabs);
     m_camera->Create();
+    m_audio = new CAudioSetupPage(m_tabs);
+    m_audio->Create();
     m_tabs->AddPage(m_record, QStringLiteral("Record"));
     m_tabs->AddPage(m_camera, QStringLiteral("Camera"));
+    m_tabs->AddPage(m_audio, QStringLiteral("Audio"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
     setAccessibleName(QStringLiteral("Remote Setup"));
     NameComboLists(this);
@@ -38,12 +42,14 @@ void CDialogSetup::Refresh(CSetupRecord& record, int recorderSlot) {
     Create();
     m_record->Refresh(record);
     m_camera->Refresh(record, recorderSlot);
+    m_audio->Refresh(record);
     UpdatePreview();
 }
 
 void CDialogSetup::SaveToRecord(CSetupRecord& record) {
     m_record->SaveToRecord(record);
     m_camera->SaveToRecord(record);
+    m_audio->SaveToRecord(record);
 }
 
 void CDialogSetup::Clear() {

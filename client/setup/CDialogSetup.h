@@ -4,16 +4,16 @@
 
 #include <functional>
 
+class CAudioSetupPage;
 class CCameraSetupPage;
 class CDialogRecordSettings;
 class CSettingsTabCtrl;
 class CSetupRecord;
 class SharedState;
 
-// The remote setup container: the tab control with the setup pages ("Record", "Camera") and the
-// "Save" button, a child of the main window over the video area. The pages of the parts of the
-// record not built yet (audio, events and sensors, system) are absent, and Save carries their
-// bytes back as they came.
+// The remote setup container: the tab control with the setup pages and the "Save" button, a child
+// of the main window over the video area. The parts of the record no page edits go back to the
+// recorder as they came.
 class CDialogSetup : public CSkinDialog {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     std::function<void()> save;
 
     void Refresh(CSetupRecord& record, int recorderSlot);
-    // Every page writes its controls into the record: Record, then Camera.
+    // Every page writes its controls into the record, in the order of the tabs.
     void SaveToRecord(CSetupRecord& record);
     // The record is gone: dialogs of the pages no longer open on it.
     void Clear();
@@ -33,6 +33,7 @@ public:
     CSettingsTabCtrl* Tabs() const { return m_tabs; }
     CCameraSetupPage* CameraPage() const { return m_camera; }
     CDialogRecordSettings* RecordPage() const { return m_record; }
+    CAudioSetupPage* AudioPage() const { return m_audio; }
 
 protected:
     bool OnInitDialog() override;
@@ -47,5 +48,6 @@ private:
     CSettingsTabCtrl* m_tabs = nullptr;
     CDialogRecordSettings* m_record = nullptr;
     CCameraSetupPage* m_camera = nullptr;
+    CAudioSetupPage* m_audio = nullptr;
     bool m_previewWanted = false;
 };

@@ -15,6 +15,7 @@
 #include "dialogs/TemplateBuilder.h"
 #include "logs/CDlgLogViewer.h"
 #include "settings/LocalSettings.h"
+#include "setup/CAudioSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CDialogSetup.h"
@@ -70,6 +71,12 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
          [this] {
              std::unique_ptr<CSkinDialog> d = std::make_unique<CCameraSetupPage>(setupState, nullptr);
              static_cast<CCameraSetupPage*>(d.get())->Refresh(setupRecord, 0);
+             return d;
+         }},
+        {"Audio",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CAudioSetupPage>(nullptr);
+             static_cast<CAudioSetupPage*>(d.get())->Refresh(setupRecord);
              return d;
          }},
         {"Record",
