@@ -2,6 +2,7 @@
 
 #include "SetupTemplates.h"
 #include "setup/CAlarmSetupPage.h"
+#include "setup/CAudioSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CSettingsTabCtrl.h"
@@ -27,10 +28,13 @@ bool CDialogSetup::OnInitDialog() {
     m_record->Create();
     m_camera = new CCameraSetupPage(m_state, m_tabs);
     m_camera->Create();
+    m_audio = new CAudioSetupPage(m_tabs);
+    m_audio->Create();
     m_alarm = new CAlarmSetupPage(m_tabs);
     m_alarm->Create();
     m_tabs->AddPage(m_record, QStringLiteral("Record"));
     m_tabs->AddPage(m_camera, QStringLiteral("Camera"));
+    m_tabs->AddPage(m_audio, QStringLiteral("Audio"));
     m_tabs->AddPage(m_alarm, QStringLiteral("Event/Sensor"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
     setAccessibleName(QStringLiteral("Remote Setup"));
@@ -42,6 +46,7 @@ void CDialogSetup::Refresh(CSetupRecord& record, int recorderSlot) {
     Create();
     m_record->Refresh(record);
     m_camera->Refresh(record, recorderSlot);
+    m_audio->Refresh(record);
     m_alarm->Refresh(record);
     UpdatePreview();
 }
@@ -49,6 +54,7 @@ void CDialogSetup::Refresh(CSetupRecord& record, int recorderSlot) {
 void CDialogSetup::SaveToRecord(CSetupRecord& record) {
     m_record->SaveToRecord(record);
     m_camera->SaveToRecord(record);
+    m_audio->SaveToRecord(record);
     m_alarm->SaveToRecord(record);
 }
 

@@ -5,16 +5,16 @@
 #include <functional>
 
 class CAlarmSetupPage;
+class CAudioSetupPage;
 class CCameraSetupPage;
 class CDialogRecordSettings;
 class CSettingsTabCtrl;
 class CSetupRecord;
 class SharedState;
 
-// The remote setup container: the tab control with the setup pages ("Record", "Camera") and the
-// "Save" button, a child of the main window over the video area. The pages of the parts of the
-// record not built yet (audio, events and sensors, system) are absent, and Save carries their
-// bytes back as they came.
+// The remote setup container: the tab control with the setup pages and the "Save" button, a child
+// of the main window over the video area. The parts of the record no page edits go back to the
+// recorder as they came.
 class CDialogSetup : public CSkinDialog {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     std::function<void()> save;
 
     void Refresh(CSetupRecord& record, int recorderSlot);
-    // Every page writes its controls into the record: Record, then Camera.
+    // Every page writes its controls into the record, in the order of the tabs.
     void SaveToRecord(CSetupRecord& record);
     // The record is gone: dialogs of the pages no longer open on it.
     void Clear();
@@ -35,6 +35,7 @@ public:
     CCameraSetupPage* CameraPage() const { return m_camera; }
     CDialogRecordSettings* RecordPage() const { return m_record; }
     CAlarmSetupPage* EventPage() const { return m_alarm; }
+    CAudioSetupPage* AudioPage() const { return m_audio; }
 
 protected:
     bool OnInitDialog() override;
@@ -50,5 +51,6 @@ private:
     CDialogRecordSettings* m_record = nullptr;
     CCameraSetupPage* m_camera = nullptr;
     CAlarmSetupPage* m_alarm = nullptr;
+    CAudioSetupPage* m_audio = nullptr;
     bool m_previewWanted = false;
 };

@@ -52,6 +52,7 @@ constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
     "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
     "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; audio-in [save FILE]; "
+    "audio-out; "
     "setup-dump FILE; setup-local on|off; setup-password ID PASSWORD; setup-owner";
 
 } // namespace
@@ -90,6 +91,7 @@ bool Recorder::start(std::string& error) {
         }
         st_.cfg.accounts = facts.accounts;
     }
+    st_.applyAudio(readSetupFacts(st_.setup.record(), st_.setup.layout()).audio);
     st_.notifyAll = [this](uint32_t code) { queueNotify(code); };
     const int cams = st_.cfg.cameraCount();
     const int64_t today = st_.wallNow() / 86400;
@@ -383,6 +385,13 @@ std::string Recorder::control(const std::string& line) {
         if (!out)
             return "error: cannot write " + path;
         return "ok " + std::to_string(st_.audioIn.size());
+    }
+    if (cmd == "audio-out") {
+        // What the recorder's own loudspeaker plays of its cameras (it has none to be heard).
+        const int channel = st_.audioMonitor.load();
+        if (!st_.audioLive.load() || channel < 0 || channel >= st_.setup.layout().audioChannels)
+            return "ok off";
+        return "ok channel " + std::to_string(channel + 1);
     }
     if (cmd == "clients") {
         std::lock_guard lock(st_.mutex);

@@ -65,4 +65,11 @@ void RecorderState::receiveAudio(std::span<const uint8_t> samples) {
     audioIn.insert(audioIn.end(), samples.begin(), samples.begin() + std::min(room, samples.size()));
 }
 
+void RecorderState::applyAudio(const AudioFacts& audio) {
+    audioLive = audio.live;
+    audioMonitor = audio.monitorChannel;
+    audioSend = audio.send;
+    audioReceive = audio.receive;
+}
+
 } // namespace ubo::recorder

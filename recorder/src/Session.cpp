@@ -359,7 +359,9 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         proto::AudioIn a;
         if (!proto::decode(payload, a))
             return malformed();
-        st_.receiveAudio(a.data);
+        // A recorder that takes no sound from the network plays (keeps) none of it.
+        if (st_.audioReceive.load())
+            st_.receiveAudio(a.data);
         return true;
     }
     case MsgType::Refused:
@@ -481,7 +483,8 @@ bool Session::pump() {
     const auto now = Clock::now();
     if (s.audioCamera >= 0 && now >= s.audioDue) {
         s.audioDue += kAudioPeriod;
-        if (!sendAudio())
+        // The saved setup may stop the sound at any time; the pictures go on.
+        if (st_.audioSend.load() && !sendAudio())
             return false;
     }
     for (int burst = 0; burst < 4 && s.active && now >= s.due; ++burst) {
@@ -553,7 +556,7 @@ bool Session::pumpBackup() {
         for (int i = 0; i < st_.cfg.cameraRate(); ++i)
             if (!sendFrame(cam, pos))
                 return false;
-        if ((s.audioMask & (1u << cam)) && !sendBackupAudio(cam, pos))
+        if ((s.audioMask & (1u << cam)) && st_.audioSend.load() && !sendBackupAudio(cam, pos))
             return false;
         s.backupHadData = true;
         s.backupPos = pos + 1;

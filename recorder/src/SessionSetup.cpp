@@ -1,6 +1,6 @@
 // A session's setup messages: reading the record (which takes the setup lock), writing it back
 // with the account's password, and giving the lock back. A saved record's camera titles, covert
-// flags and accounts become the recorder's own at once.
+// flags and accounts become the recorder's own at once, and so do its audio settings.
 #include "ubo/protocol/ResultCodes.h"
 #include "ubo/protocol/SetupMessages.h"
 #include "ubo/recorder/Session.h"
@@ -82,6 +82,7 @@ bool Session::handleSetup(uint16_t type, std::span<const uint8_t> payload) {
             }
             st_.cfg.accounts = facts.accounts;
         }
+        st_.applyAudio(facts.audio);
         proto::encodeReply(out_, r.requestId, static_cast<uint32_t>(DVR_OK));
         if (!flush())
             return false;

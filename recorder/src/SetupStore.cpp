@@ -67,6 +67,15 @@ void fillKept(std::span<uint8_t> r, size_t at, size_t n) {
         r[at + i] = static_cast<uint8_t>(0xA0 + ((at + i) % 29));
 }
 
+AudioFacts readAudioFacts(std::span<const uint8_t> r, const proto::SetupLayout& l) {
+    AudioFacts a;
+    a.live = r[l.audio] != 0;
+    a.monitorChannel = r[l.audio + 1];
+    a.send = r[l.audio + 2] != 0;
+    a.receive = r[l.audio + 3] != 0;
+    return a;
+}
+
 } // namespace
 
 std::vector<uint8_t> makeSetupRecord(const RecorderConfig& cfg) {
@@ -264,6 +273,7 @@ SetupFacts readSetupFacts(std::span<const uint8_t> record, const proto::SetupLay
     }
     if (!administrator)
         f.accountsValid = false;
+    f.audio = readAudioFacts(record, l);
     return f;
 }
 

@@ -91,6 +91,23 @@ constexpr ControlTemplate kRecordControls[] = {
     {IDC_STATIC_LABEL, K::Label, "Motion + Sensor", 262, 326, 70, 9},
 };
 
+constexpr ControlTemplate kAudioControls[] = {
+    {IDC_STATIC_LABEL, K::GroupBox, "Live Audio", 4, 2, 240, 86},
+    {IDC_STATIC_LABEL, K::Label, "Live Audio", 12, 17, 120, 9},
+    {IDC_AUDIO_LIVE, K::ComboBox, "", 140, 15, 60, 13, 0, 0, "Live Audio"},
+    {IDC_STATIC_LABEL, K::Label, "Audio Monitoring Channel", 12, 35, 120, 9},
+    {IDC_AUDIO_MONITOR_CHANNEL, K::ComboBox, "", 140, 33, 60, 13, 0, 0, "Audio Monitoring Channel"},
+    {IDC_STATIC_LABEL, K::Label, "Network Audio TX", 12, 53, 120, 9},
+    {IDC_AUDIO_NET_TX, K::ComboBox, "", 140, 51, 60, 13, 0, 0, "Network Audio TX"},
+    {IDC_STATIC_LABEL, K::Label, "Network Audio RX", 12, 71, 120, 9},
+    {IDC_AUDIO_NET_RX, K::ComboBox, "", 140, 69, 60, 13, 0, 0, "Network Audio RX"},
+    {IDC_STATIC_LABEL, K::GroupBox, "*Note :", 4, 94, 240, 42},
+    {IDC_AUDIO_NOTE, K::Label,
+     " If \"Live Audio\" and \"Network Audio RX\" both turn on at the same time, Ubo Server may NOT play "
+     "audio correctly.",
+     12, 106, 224, 26},
+};
+
 constexpr ControlTemplate kPropertiesControls[] = {
     {IDC_STATIC_LABEL, K::Label, "Camera", 8, 6, 30, 9},
     {IDC_STATIC_LABEL, K::Label, "Resolution", 42, 6, 60, 9},
@@ -212,6 +229,7 @@ const DialogTemplate kSetupContainerTemplate = {129, "Remote Setup",    565, 396
                                                 8,   kContainerControls};
 const DialogTemplate kCameraSetupPageTemplate = {113, "Camera", 560, 352, "MS Shell Dlg", 8, kCameraControls};
 const DialogTemplate kRecordSettingsTemplate = {131, "Record", 560, 352, "MS Shell Dlg", 8, kRecordControls};
+const DialogTemplate kAudioSetupPageTemplate = {114, "Audio", 560, 352, "MS Shell Dlg", 8, kAudioControls};
 const DialogTemplate kRecordPropertiesTemplate = {142, "Recording Properties", 268, 232, "MS Shell Dlg",
                                                   8,   kPropertiesControls};
 const DialogTemplate kPtzInfoTemplate = {130, "PTZ Properties", 166, 164, "MS Shell Dlg",

@@ -2,10 +2,11 @@
 
 #include "dialogs/DialogTemplate.h"
 
-// Remote setup: the container with its tabs, the camera and record pages, and the dialogs they open.
+// Remote setup: the container with its tabs, the pages, and the dialogs they open.
 extern const DialogTemplate kSetupContainerTemplate;   // 129
 extern const DialogTemplate kCameraSetupPageTemplate;  // 113
 extern const DialogTemplate kRecordSettingsTemplate;   // 131
+extern const DialogTemplate kAudioSetupPageTemplate;   // 114
 extern const DialogTemplate kRecordPropertiesTemplate; // 142, "Recording Properties"
 extern const DialogTemplate kPtzInfoTemplate;          // 130, "PTZ Properties"
 extern const DialogTemplate kAlarmSetupPageTemplate;   // 115, "Event/Sensor"
@@ -47,6 +48,12 @@ enum SetupControl {
     IDC_RECORD_LEGEND_MOTION = 1337,
     IDC_RECORD_LEGEND_ALARM = 1338,
     IDC_RECORD_LEGEND_BOTH = 1339,
+    // Audio page (114).
+    IDC_AUDIO_LIVE = 1091,
+    IDC_AUDIO_MONITOR_CHANNEL = 1092,
+    IDC_AUDIO_NET_TX = 1093,
+    IDC_AUDIO_NET_RX = 1094,
+    IDC_AUDIO_NOTE = 1095,
     // Schedule grid (138): row buttons 1323 .. 1330, "Select All".
     IDC_SCHEDULE_ROW_FIRST = 1323,
     IDC_SCHEDULE_SELECT_ALL = 1180,

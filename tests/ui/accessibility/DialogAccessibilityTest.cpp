@@ -16,6 +16,7 @@
 #include "logs/CDlgLogViewer.h"
 #include "settings/LocalSettings.h"
 #include "setup/CAlarmSetupPage.h"
+#include "setup/CAudioSetupPage.h"
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CDialogSetup.h"
@@ -71,6 +72,12 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
          [this] {
              std::unique_ptr<CSkinDialog> d = std::make_unique<CCameraSetupPage>(setupState, nullptr);
              static_cast<CCameraSetupPage*>(d.get())->Refresh(setupRecord, 0);
+             return d;
+         }},
+        {"Audio",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CAudioSetupPage>(nullptr);
+             static_cast<CAudioSetupPage*>(d.get())->Refresh(setupRecord);
              return d;
          }},
         {"Record",

@@ -2,6 +2,7 @@
 #include "ubo/recorder/SetupStore.h"
 #include "ubo/protocol/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,33 @@ TEST(SetupStore, ARecordsAccountsAreUsableOnlyWithAnAdministratorAndEndedTexts) 
     facts = readSetupFacts(unended, layout);
     EXPECT_FALSE(facts.accountsValid);
     EXPECT_EQ(facts.accounts[1].password.size(), 32u) << "read within the field";
+}
+
+TEST(SetupStore, ARecordsAudioBytesSayWhatTheRecorderPlaysSendsAndTakes) {
+    RecorderConfig cfg;
+    cfg.model = 13;
+    std::vector<uint8_t> record = makeSetupRecord(cfg);
+    const auto& layout = ubo::proto::setupLayout(ubo::proto::SetupKind::Zmt4);
+    const AudioFacts fresh = readSetupFacts(record, layout).audio;
+    EXPECT_TRUE(fresh.live && fresh.send && fresh.receive);
+    EXPECT_EQ(fresh.monitorChannel, 0);
+    // Live audio, monitoring channel, network TX, network RX; any byte but 0 is on.
+    const struct {
+        uint8_t bytes[4];
+        AudioFacts facts;
+    } kCases[] = {
+        {{0, 3, 0, 0}, {false, 3, false, false}},
+        {{7, 1, 1, 0}, {true, 1, true, false}},
+        {{1, 200, 0, 255}, {true, 200, false, true}},
+    };
+    for (const auto& c : kCases) {
+        std::copy(std::begin(c.bytes), std::end(c.bytes), record.begin() + layout.audio);
+        const AudioFacts got = readSetupFacts(record, layout).audio;
+        EXPECT_EQ(got.live, c.facts.live) << int(c.bytes[0]);
+        EXPECT_EQ(got.monitorChannel, c.facts.monitorChannel) << int(c.bytes[1]);
+        EXPECT_EQ(got.send, c.facts.send) << int(c.bytes[2]);
+        EXPECT_EQ(got.receive, c.facts.receive) << int(c.bytes[3]);
+    }
 }
 
 } // namespace

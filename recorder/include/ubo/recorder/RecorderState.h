@@ -56,6 +56,15 @@ struct RecorderState {
     uint64_t audioInBytes = 0;
     void receiveAudio(std::span<const uint8_t> samples);
 
+    // The saved setup's audio settings (AudioFacts) as the sessions apply them: written at start-up
+    // and by every saved setup, read by the session threads for each sound they send or take and
+    // by the control channel; each on its own.
+    std::atomic<bool> audioLive{true};
+    std::atomic<int> audioMonitor{0};
+    std::atomic<bool> audioSend{true};
+    std::atomic<bool> audioReceive{true};
+    void applyAudio(const AudioFacts& audio);
+
     int64_t utcNow() const;
     int64_t wallNow() const; // utcNow plus the zone offset
     void zone(int& a, int& b) const;

@@ -24,12 +24,21 @@ namespace ubo::recorder {
 constexpr uint64_t kNoOwner = 0;
 constexpr uint64_t kRecorderOwner = UINT64_MAX;
 
-// What a record says about the cameras and logins; read with bounds, whatever the bytes hold.
+// The record's audio settings as the recorder applies them. A byte other than 0 is on.
+struct AudioFacts {
+    bool live = true;       // the recorder's own output plays the monitored channel's live sound
+    int monitorChannel = 0; // from 0; one the model does not have leaves the output silent
+    bool send = true;       // sound goes to the clients: the live streams' and the backups'
+    bool receive = true;    // sound the clients send is played (kept)
+};
+
+// What a record says about the cameras, logins and sound; read with bounds, whatever the bytes hold.
 struct SetupFacts {
     std::vector<std::string> titles; // one per camera
     std::vector<bool> covert;
     std::vector<Account> accounts; // entries with a user ID
     bool accountsValid = true;     // every entry is usable as a login, and an administrator is left
+    AudioFacts audio;
 };
 
 // The record a recorder of cfg's model starts with.
