@@ -4,6 +4,7 @@
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CSettingsTabCtrl.h"
+#include "setup/CSystemSetupPage.h"
 #include "setup/SetupAccessibility.h"
 
 CDialogSetup::CDialogSetup(SharedState& state, QWidget* parent)
@@ -29,6 +30,10 @@ bool CDialogSetup::OnInitDialog() {
     m_tabs->AddPage(m_record, QStringLiteral("Record"));
     m_tabs->AddPage(m_camera, QStringLiteral("Camera"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
+    // The System tab comes last: Record, Camera, Audio, Event/Sensor, System.
+    m_system = new CSystemSetupPage(m_state, m_tabs);
+    m_system->Create();
+    m_tabs->AddPage(m_system, QStringLiteral("System"));
     setAccessibleName(QStringLiteral("Remote Setup"));
     NameComboLists(this);
     return true;
@@ -38,12 +43,14 @@ void CDialogSetup::Refresh(CSetupRecord& record, int recorderSlot) {
     Create();
     m_record->Refresh(record);
     m_camera->Refresh(record, recorderSlot);
+    m_system->Refresh(record, recorderSlot);
     UpdatePreview();
 }
 
 void CDialogSetup::SaveToRecord(CSetupRecord& record) {
     m_record->SaveToRecord(record);
     m_camera->SaveToRecord(record);
+    m_system->SaveToRecord(record);
 }
 
 void CDialogSetup::Clear() {
@@ -51,6 +58,7 @@ void CDialogSetup::Clear() {
         return;
     m_record->Clear();
     m_camera->Clear();
+    m_system->Clear();
 }
 
 void CDialogSetup::SetPreviewActive(bool active) {

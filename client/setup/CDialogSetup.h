@@ -8,11 +8,12 @@ class CCameraSetupPage;
 class CDialogRecordSettings;
 class CSettingsTabCtrl;
 class CSetupRecord;
+class CSystemSetupPage;
 class SharedState;
 
 // The remote setup container: the tab control with the setup pages ("Record", "Camera") and the
 // "Save" button, a child of the main window over the video area. The pages of the parts of the
-// record not built yet (audio, events and sensors, system) are absent, and Save carries their
+// record not built yet (audio, events and sensors) are absent, and Save carries their
 // bytes back as they came.
 class CDialogSetup : public CSkinDialog {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     std::function<void()> save;
 
     void Refresh(CSetupRecord& record, int recorderSlot);
-    // Every page writes its controls into the record: Record, then Camera.
+    // Every page writes its controls into the record, in tab order (System last).
     void SaveToRecord(CSetupRecord& record);
     // The record is gone: dialogs of the pages no longer open on it.
     void Clear();
@@ -33,6 +34,7 @@ public:
     CSettingsTabCtrl* Tabs() const { return m_tabs; }
     CCameraSetupPage* CameraPage() const { return m_camera; }
     CDialogRecordSettings* RecordPage() const { return m_record; }
+    CSystemSetupPage* SystemPage() const { return m_system; }
 
 protected:
     bool OnInitDialog() override;
@@ -47,5 +49,6 @@ private:
     CSettingsTabCtrl* m_tabs = nullptr;
     CDialogRecordSettings* m_record = nullptr;
     CCameraSetupPage* m_camera = nullptr;
+    CSystemSetupPage* m_system = nullptr;
     bool m_previewWanted = false;
 };
