@@ -5,6 +5,7 @@
 #include "app/CVideoAreaWidget.h"
 #include "connection/CConnectionManager.h"
 #include "connection/CServer.h"
+#include "connection/CServerList.h"
 #include "display/ChannelLabels.h"
 #include "setup/SetupCommands.h"
 
@@ -34,6 +35,9 @@ void CMainDialog::CreateSetupCommands() {
         m_connections->DisconnectEntry(entry);
         // After the operator's disconnection reset it, so the closed connection shows it.
         SetPendingDisconnectReason(reason);
+    };
+    hooks.storePassword = [this](RecorderEntry* entry, const QString& password) {
+        m_serverList->SetPassword(entry->slot, password);
     };
     m_setup = new SetupCommands(m_state, this, m_client, std::move(hooks));
 }

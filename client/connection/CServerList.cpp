@@ -110,6 +110,15 @@ int CServerList::EditServer(int slot) {
     return slot;
 }
 
+bool CServerList::SetPassword(int slot, const QString& password) {
+    RecorderEntry* entry = Entry(slot);
+    if (!entry)
+        return false;
+    SetField(entry->password, password);
+    Save();
+    return true;
+}
+
 int CServerList::DeleteServer(int slot) {
     RecorderEntry* entry = Entry(slot);
     if (!entry)

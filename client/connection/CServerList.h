@@ -38,6 +38,10 @@ public:
     int EditServer(int slot);
     int DeleteServer(int slot);
 
+    // The recorder now takes another password for the entry's user: kept for the next login, in
+    // the keyring like every password. False when the slot is empty.
+    bool SetPassword(int slot, const QString& password);
+
     RecorderEntry* Entry(int slot) const;
     int Count() const;
 

@@ -6,6 +6,7 @@
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CSettingsTabCtrl.h"
+#include "setup/CSystemSetupPage.h"
 #include "setup/SetupAccessibility.h"
 
 CDialogSetup::CDialogSetup(SharedState& state, QWidget* parent)
@@ -32,10 +33,13 @@ bool CDialogSetup::OnInitDialog() {
     m_audio->Create();
     m_alarm = new CAlarmSetupPage(m_tabs);
     m_alarm->Create();
+    m_system = new CSystemSetupPage(m_state, m_tabs);
+    m_system->Create();
     m_tabs->AddPage(m_record, QStringLiteral("Record"));
     m_tabs->AddPage(m_camera, QStringLiteral("Camera"));
     m_tabs->AddPage(m_audio, QStringLiteral("Audio"));
     m_tabs->AddPage(m_alarm, QStringLiteral("Event/Sensor"));
+    m_tabs->AddPage(m_system, QStringLiteral("System"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
     setAccessibleName(QStringLiteral("Remote Setup"));
     NameComboLists(this);
@@ -48,6 +52,7 @@ void CDialogSetup::Refresh(CSetupRecord& record, int recorderSlot) {
     m_camera->Refresh(record, recorderSlot);
     m_audio->Refresh(record);
     m_alarm->Refresh(record);
+    m_system->Refresh(record, recorderSlot);
     UpdatePreview();
 }
 
@@ -56,6 +61,7 @@ void CDialogSetup::SaveToRecord(CSetupRecord& record) {
     m_camera->SaveToRecord(record);
     m_audio->SaveToRecord(record);
     m_alarm->SaveToRecord(record);
+    m_system->SaveToRecord(record);
 }
 
 void CDialogSetup::Clear() {
@@ -63,6 +69,7 @@ void CDialogSetup::Clear() {
         return;
     m_record->Clear();
     m_camera->Clear();
+    m_system->Clear();
 }
 
 void CDialogSetup::SetPreviewActive(bool active) {

@@ -10,6 +10,7 @@ class CCameraSetupPage;
 class CDialogRecordSettings;
 class CSettingsTabCtrl;
 class CSetupRecord;
+class CSystemSetupPage;
 class SharedState;
 
 // The remote setup container: the tab control with the setup pages and the "Save" button, a child
@@ -36,6 +37,7 @@ public:
     CDialogRecordSettings* RecordPage() const { return m_record; }
     CAlarmSetupPage* EventPage() const { return m_alarm; }
     CAudioSetupPage* AudioPage() const { return m_audio; }
+    CSystemSetupPage* SystemPage() const { return m_system; }
 
 protected:
     bool OnInitDialog() override;
@@ -52,5 +54,6 @@ private:
     CCameraSetupPage* m_camera = nullptr;
     CAlarmSetupPage* m_alarm = nullptr;
     CAudioSetupPage* m_audio = nullptr;
+    CSystemSetupPage* m_system = nullptr;
     bool m_previewWanted = false;
 };

@@ -104,10 +104,42 @@ std::string BoundedText(const char* field, std::size_t size) {
     return std::string(field, strnlen(field, size));
 }
 
+std::size_t Utf8FitLength(std::string_view text, std::size_t maxBytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = at(i);
+        std::size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool wellFormed = i + length <= text.size();
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            const unsigned char c = at(i + k);
+            wellFormed = k == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+        }
+        if (!wellFormed)
+            length = 1;
+        if (i + length > maxBytes)
+            break;
+        i += length;
+    }
+    return i;
+}
+
 void WriteBoundedText(char* field, std::size_t size, std::string_view text) {
     if (!field || size == 0)
         return;
-    const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    const std::size_t n = Utf8FitLength(text, size - 1);
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), n);
 }
@@ -404,23 +436,27 @@ std::string CSetupRecord::Title(int camera) const {
 }
 
 void CSetupRecord::SetTitle(int camera, std::string_view title) {
-    const std::string_view kept = title.substr(0, kTitleBytes - 1);
-    if (Title(camera) == kept)
+    const std::string stored = Title(camera);
+    const std::string_view kept = title.substr(0, Utf8FitLength(title, kTitleBytes - 1));
+    if (std::string_view(stored).substr(0, Utf8FitLength(stored, kTitleBytes - 1)) == kept)
         return;
     WriteBoundedText(cameras[camera].title, kTitleBytes, kept);
 }
 
 std::string CSetupRecord::SoftwareVersion() const {
-    return BoundedText(softwareVersion, 32);
+    return BoundedText(softwareVersion, kVersionBytes);
 }
 std::string CSetupRecord::HardwareVersion() const {
-    return BoundedText(hardwareVersion, 32);
+    return BoundedText(hardwareVersion, kVersionBytes);
 }
 std::string CSetupRecord::SmtpServer() const {
-    return BoundedText(smtpServer, 64);
+    return BoundedText(smtpServer, kSmtpServerBytes);
 }
 std::string CSetupRecord::SmtpUser() const {
-    return BoundedText(smtpUser, 64);
+    return BoundedText(smtpUser, kSmtpUserBytes);
+}
+std::string CSetupRecord::SmtpPassword() const {
+    return BoundedText(smtpPassword, kSmtpPasswordBytes);
 }
 
 std::size_t CSetupRecord::Offset(const void* p) const {

@@ -26,6 +26,9 @@ public:
     static constexpr int kUserBytes = 132;
     static constexpr int kPtzProtocols = 36;
     static constexpr int kTitleBytes = 12;
+    // Sizes of the text fields, terminating NUL included.
+    static constexpr std::size_t kSmtpServerBytes = 64, kSmtpUserBytes = 64, kSmtpPasswordBytes = 32;
+    static constexpr std::size_t kVersionBytes = 32;
 
     struct Camera {
         std::int32_t relayOnVideoLoss = 0, relayOnMotion = 0;
@@ -89,13 +92,15 @@ public:
     void SetPtzBaudRate(int camera, std::uint32_t baud);
     // A camera's title, read up to its first NUL or the field's end.
     std::string Title(int camera) const;
-    // Writes at most kTitleBytes - 1 characters and pads the field with NULs; the field is left
-    // alone when the title is unchanged.
+    // Writes at most kTitleBytes - 1 bytes, never part of a character, and pads the field with
+    // NULs. The field is left alone when what would be written is what it holds already, so a
+    // title that fills the whole field comes back as it came unless it was edited.
     void SetTitle(int camera, std::string_view title);
     std::string SoftwareVersion() const;
     std::string HardwareVersion() const;
     std::string SmtpServer() const;
     std::string SmtpUser() const;
+    std::string SmtpPassword() const;
     // The offset of a byte in the record (for tests and reports).
     std::size_t Offset(const void* p) const;
 
@@ -145,5 +150,9 @@ private:
 int SetupChannelsForVersion(std::uint32_t versionCode);
 // A text field read with its bound: up to its first NUL or its end.
 std::string BoundedText(const char* field, std::size_t size);
-// Copies at most size - 1 characters into the field and pads it with NULs.
+// Copies at most size - 1 bytes of the UTF-8 text into the field and pads it with NULs; a
+// character that does not fit whole is left out whole.
 void WriteBoundedText(char* field, std::size_t size, std::string_view text);
+// How many bytes of the text fit in maxBytes without cutting a UTF-8 character. A byte that
+// starts no well-formed character counts alone, so text in another encoding is cut bytewise.
+std::size_t Utf8FitLength(std::string_view text, std::size_t maxBytes);

@@ -12,6 +12,7 @@
 #include "setup/CSetupRecord.h"
 #include "setup/SetupBackups.h"
 #include "setup/SetupReadReply.h"
+#include "setup/UserAccounts.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -172,6 +173,25 @@ void SetupCommands::OnSaved(int result, bool readBackSame) {
                 QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result));
         return;
     }
+    if (m_record->adminPasswordChanged) {
+        // The recorder took the record, and with it ADMIN's new password, whatever its read-back
+        // shows: the connection ends, and an entry that logs in as ADMIN keeps the new password
+        // for the next one (an entry of another user keeps its own).
+        m_record->adminPasswordChanged = 0;
+        RecorderEntry* entry = m_entry;
+        const int admin = UserAccounts::Find(*m_record, UserAccounts::kAdminId);
+        const bool keep = admin >= 0 && Field(entry->userName).toStdString() == UserAccounts::kAdminId;
+        const QString password =
+            keep ? QString::fromStdString(UserAccounts::Password(m_record->User(admin))) : QString();
+        if (m_hooks.disconnect)
+            m_hooks.disconnect(entry,
+                               QStringLiteral("Remote is disconnected because Admin's Password is changed!"));
+        // Only after the connection was asked to end: a connection thread reads the password
+        // while it logs in.
+        if (keep && m_hooks.storePassword)
+            m_hooks.storePassword(entry, password);
+        return;
+    }
     if (!readBackSame) {
         if (m_hooks.setStatus)
             m_hooks.setStatus(QStringLiteral("Save failed: the recorder's setup differs from what was sent. "
@@ -181,13 +201,6 @@ void SetupCommands::OnSaved(int result, bool readBackSame) {
     }
     const auto bytes = m_record->Bytes();
     m_received.assign(bytes.begin(), bytes.end());
-    if (m_record->adminPasswordChanged) {
-        m_record->adminPasswordChanged = 0;
-        if (m_hooks.disconnect)
-            m_hooks.disconnect(m_entry,
-                               QStringLiteral("Remote is disconnected because Admin's Password is changed!"));
-        return;
-    }
     if (m_hooks.setStatus)
         m_hooks.setStatus(QStringLiteral("Setup saved."));
     if (m_hooks.refreshTitles)

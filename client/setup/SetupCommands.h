@@ -32,6 +32,9 @@ struct SetupCommandsHooks {
     std::function<void(int slot)> refreshTitles;
     // A save changed the administrator's password: the connection ends with this reason.
     std::function<void(RecorderEntry* entry, const QString& reason)> disconnect;
+    // A save gave the recorder's ADMIN account the password the entry logs in with from now on:
+    // the server list keeps it (in the keyring) for the next connection.
+    std::function<void(RecorderEntry* entry, const QString& password)> storePassword;
 };
 
 // The main window's part of remote setup: the Setup command's request and its answer, the

@@ -222,6 +222,63 @@ constexpr ControlTemplate kAlarmControls[] = {
     {IDC_STATIC_LABEL, K::Label, "Disk Event", 212, 214, 44, 9},
     {IDC_MAIL_DISK, K::ComboBox, "", 258, 212, 52, 13, 0, 0, "E-mail Disk Event"},
 
+    // System page (116): the recorder's system information, its e-mail settings, disk overwrite and
+    // network speed, and the user accounts.
+    constexpr ControlTemplate kSystemControls[] = {
+        {IDC_STATIC_LABEL, K::GroupBox, "System Information", 4, 2, 272, 124},
+        {IDC_STATIC_LABEL, K::Label, "S/W Version", 10, 16, 72, 9},
+        {IDC_SYSTEM_SW_VERSION, K::Edit, "", 84, 14, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "H/W Version", 10, 31, 72, 9},
+        {IDC_SYSTEM_HW_VERSION, K::Edit, "", 84, 29, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "Video Signal Type", 10, 46, 72, 9},
+        {IDC_SYSTEM_VIDEO_TYPE, K::Edit, "", 84, 44, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "Disk Size", 10, 61, 72, 9},
+        {IDC_SYSTEM_DISK_SIZE, K::Edit, "", 84, 59, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "Number Of HDD", 10, 76, 72, 9},
+        {IDC_SYSTEM_DISK_COUNT, K::Edit, "", 84, 74, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "IP Address", 10, 91, 72, 9},
+        {IDC_SYSTEM_IP_ADDRESS, K::Edit, "", 84, 89, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::Label, "MAC Address", 10, 106, 72, 9},
+        {IDC_SYSTEM_MAC_ADDRESS, K::Edit, "", 84, 104, 184, 12, kReadOnly},
+        {IDC_STATIC_LABEL, K::GroupBox, "E-mail (SMTP)", 284, 2, 272, 92},
+        {IDC_STATIC_LABEL, K::Label, "Server", 290, 16, 56, 9},
+        {IDC_SYSTEM_SMTP_SERVER, K::Edit, "", 348, 14, 200, 12},
+        {IDC_STATIC_LABEL, K::Label, "Port", 290, 31, 56, 9},
+        {IDC_SYSTEM_SMTP_PORT, K::Edit, "", 348, 29, 50, 12},
+        {IDC_STATIC_LABEL, K::Label, "User", 290, 46, 56, 9},
+        {IDC_SYSTEM_SMTP_USER, K::Edit, "", 348, 44, 200, 12},
+        {IDC_STATIC_LABEL, K::Label, "Password", 290, 61, 56, 9},
+        {IDC_SYSTEM_SMTP_PASSWORD, K::Edit, "", 348, 59, 200, 12, ControlFlag::Password},
+        {IDC_STATIC_LABEL, K::Label, "Security", 290, 76, 56, 9},
+        {IDC_SYSTEM_SMTP_SECURITY, K::ComboBox, "", 348, 74, 50, 13},
+        {IDC_STATIC_LABEL, K::GroupBox, "Disk and Network", 284, 98, 272, 28},
+        {IDC_STATIC_LABEL, K::Label, "Disk Overwrite", 290, 111, 56, 9},
+        {IDC_SYSTEM_DISK_OVERWRITE, K::ComboBox, "", 348, 109, 50, 13},
+        {IDC_STATIC_LABEL, K::Label, "Network Speed", 410, 111, 54, 9},
+        {IDC_SYSTEM_NETWORK_SPEED, K::ComboBox, "", 466, 109, 82, 13},
+        {IDC_STATIC_LABEL, K::GroupBox, "Users", 4, 130, 552, 218},
+        {IDC_SYSTEM_USERS, K::ListView, "", 10, 142, 440, 200, 0, 0, "Users"},
+        {IDC_SYSTEM_USER_ADD, K::Button, "Add", 460, 142, 56, 14},
+        {IDC_SYSTEM_USER_MODIFY, K::Button, "Modify", 460, 160, 56, 14},
+        {IDC_SYSTEM_USER_REMOVE, K::Button, "Remove", 460, 178, 56, 14},
+    };
+
+// Account dialog (132).
+constexpr ControlTemplate kUserControls[] = {
+    {IDC_STATIC_LABEL, K::Label, "User ID", 10, 12, 72, 9},
+    {IDC_USER_ID, K::Edit, "", 86, 10, 104, 12},
+    {IDC_STATIC_LABEL, K::Label, "Group", 10, 29, 72, 9},
+    {IDC_USER_GROUP, K::ComboBox, "", 86, 27, 104, 13},
+    {IDC_STATIC_LABEL, K::Label, "Email", 10, 46, 72, 9},
+    {IDC_USER_EMAIL, K::Edit, "", 86, 44, 104, 12},
+    {IDC_STATIC_LABEL, K::Label, "Notification", 10, 63, 72, 9},
+    {IDC_USER_NOTIFICATION, K::ComboBox, "", 86, 61, 104, 13},
+    {IDC_STATIC_LABEL, K::Label, "Password", 10, 80, 72, 9},
+    {IDC_USER_PASSWORD, K::Edit, "", 86, 78, 104, 12, ControlFlag::Password},
+    {IDC_STATIC_LABEL, K::Label, "Confirm Password", 10, 97, 72, 9},
+    {IDC_USER_CONFIRM, K::Edit, "", 86, 95, 104, 12, ControlFlag::Password},
+    {IDOK, K::Button, "OK", 40, 120, 54, 14, ControlFlag::DefaultButton},
+    {IDCANCEL, K::Button, "Cancel", 106, 120, 54, 14},
 };
 } // namespace
 
@@ -236,3 +293,5 @@ const DialogTemplate kPtzInfoTemplate = {130, "PTZ Properties", 166, 164, "MS Sh
                                          8,   kPtzInfoControls};
 const DialogTemplate kAlarmSetupPageTemplate = {115, "Event/Sensor", 560, 352, "MS Shell Dlg",
                                                 8,   kAlarmControls};
+const DialogTemplate kSystemSetupPageTemplate = {116, "System", 560, 352, "MS Shell Dlg", 8, kSystemControls};
+const DialogTemplate kUserDialogTemplate = {132, "", 200, 142, "MS Shell Dlg", 8, kUserControls};

@@ -10,6 +10,8 @@ extern const DialogTemplate kAudioSetupPageTemplate;   // 114
 extern const DialogTemplate kRecordPropertiesTemplate; // 142, "Recording Properties"
 extern const DialogTemplate kPtzInfoTemplate;          // 130, "PTZ Properties"
 extern const DialogTemplate kAlarmSetupPageTemplate;   // 115, "Event/Sensor"
+extern const DialogTemplate kSystemSetupPageTemplate;  // 116
+extern const DialogTemplate kUserDialogTemplate;       // 132, the account dialog
 
 enum SetupControl {
     // Container (129); its Save button is IDOK.
@@ -99,4 +101,30 @@ enum SetupControl {
     IDC_MAIL_DISK = 1154,
     // The "All" boxes 1339 .. 1347, one per check list in the order above.
     IDC_CHECK_ALL_FIRST = 1339,
+    // System page (116).
+    IDC_SYSTEM_SW_VERSION = 1106,
+    IDC_SYSTEM_HW_VERSION = 1107,
+    IDC_SYSTEM_VIDEO_TYPE = 1108,
+    IDC_SYSTEM_DISK_SIZE = 1109,
+    IDC_SYSTEM_DISK_COUNT = 1110,
+    IDC_SYSTEM_IP_ADDRESS = 1004,
+    IDC_SYSTEM_MAC_ADDRESS = 1112,
+    IDC_SYSTEM_SMTP_SERVER = 1111,
+    IDC_SYSTEM_SMTP_PORT = 1113,
+    IDC_SYSTEM_SMTP_USER = 1114,
+    IDC_SYSTEM_SMTP_PASSWORD = 1115,
+    IDC_SYSTEM_SMTP_SECURITY = 1116,
+    IDC_SYSTEM_DISK_OVERWRITE = 1121,
+    IDC_SYSTEM_NETWORK_SPEED = 1122,
+    IDC_SYSTEM_USERS = 1264,
+    IDC_SYSTEM_USER_ADD = 1118,
+    IDC_SYSTEM_USER_MODIFY = 1119,
+    IDC_SYSTEM_USER_REMOVE = 1120,
+    // Account dialog (132).
+    IDC_USER_ID = 1265,
+    IDC_USER_GROUP = 1266,
+    IDC_USER_EMAIL = 1267,
+    IDC_USER_NOTIFICATION = 1268,
+    IDC_USER_PASSWORD = 1115,
+    IDC_USER_CONFIRM = 1270,
 };

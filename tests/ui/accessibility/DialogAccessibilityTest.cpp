@@ -20,9 +20,11 @@
 #include "setup/CCameraSetupPage.h"
 #include "setup/CDialogRecordSettings.h"
 #include "setup/CDialogSetup.h"
+#include "setup/CDialogUser.h"
 #include "setup/CDlgPTZInfo.h"
 #include "setup/CRecordProperties.h"
 #include "setup/CSetupRecord.h"
+#include "setup/CSystemSetupPage.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,18 @@ TEST_F(DialogAccessibilityTest, EachDialogReadsItsTitleAndEveryControlInIt) {
              return d;
          }},
         {"PTZ Properties", [this] { return std::make_unique<CDlgPTZInfo>(setupRecord, 0); }},
+        {"System",
+         [this] {
+             std::unique_ptr<CSkinDialog> d = std::make_unique<CSystemSetupPage>(setupState, nullptr);
+             static_cast<CSystemSetupPage*>(d.get())->Refresh(setupRecord, 0);
+             return d;
+         }},
+        {"User Account",
+         [this] {
+             auto d = std::make_unique<CDialogUser>(setupRecord);
+             d->Prepare(setupRecord.User(0), false);
+             return std::unique_ptr<CSkinDialog>(std::move(d));
+         }},
         {"Recording Properties",
          [this] {
              return std::make_unique<CRecordProperties>(setupRecord,

@@ -115,4 +115,56 @@ TEST(SetupRecord, TitlesAreReadAndWrittenWithinTheirFields) {
     EXPECT_EQ(r.Bytes()[title + 10], 0);
 }
 
+TEST(SetupRecord, TextsAreCopiedWithinTheirBytesAndNeverCutInsideACharacter) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t size; // of the field, terminator included
+        std::string kept;
+    } kCases[] = {
+        {"fits", "abc", 4, "abc"},
+        {"one byte too many", "abcd", 4, "abc"},
+        {"nothing", "", 4, ""},
+        {"a two-byte character that fits", "a\xC3\xA9", 4, "a\xC3\xA9"},
+        {"a two-byte character that does not", "a\xC3\xA9", 3, "a"},
+        {"three-byte characters", "\xE6\x97\xA5\xE6\x9C\xAC", 6, "\xE6\x97\xA5"},
+        {"a four-byte character", "\xF0\x9F\x98\x80x", 4, ""},
+        {"a four-byte character that fits", "\xF0\x9F\x98\x80x", 6, "\xF0\x9F\x98\x80x"},
+        {"a Latin-1 letter counts alone", "caf\xE9s", 5, "caf\xE9"},
+        {"a character cut short counts bytewise", "ab\xE6\x97", 4, "ab\xE6"},
+        {"a lone continuation byte", "\x80\x80\x80", 3, "\x80\x80"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> field(c.size + 1, 'Z'); // one byte past the field, which stays
+        field[1] = 'Y';
+        WriteBoundedText(field.data(), c.size, c.text);
+        EXPECT_EQ(BoundedText(field.data(), c.size), c.kept);
+        for (std::size_t i = c.kept.size(); i < c.size; ++i)
+            EXPECT_EQ(field[i], 0) << i;
+        EXPECT_EQ(field[c.size], 'Z');
+        EXPECT_EQ(Utf8FitLength(c.text, c.size - 1), c.kept.size());
+    }
+}
+
+TEST(SetupRecord, ATitleIsCutAtACharacterAndAnUneditedFullTitleIsKept) {
+    std::vector<std::uint8_t> bytes = RecorderRecord(5);
+    const std::size_t title = 33888 + 12;
+    CSetupRecord r(5);
+    ASSERT_TRUE(r.Adopt(bytes));
+    // "Caméra éé" is 12 bytes (each é two): the title's 11 end inside the last é.
+    r.SetTitle(0, "Cam\xC3\xA9ra \xC3\xA9\xC3\xA9");
+    EXPECT_EQ(r.Title(0), "Cam\xC3\xA9ra \xC3\xA9");
+    EXPECT_EQ(r.Bytes()[title + 10], 0);
+    EXPECT_EQ(r.Bytes()[title + 11], 0);
+    // A recorder's title that fills all 12 bytes comes back whole from a box that shows 11.
+    for (int i = 0; i < 12; ++i)
+        bytes[title + i] = static_cast<std::uint8_t>('A' + i);
+    ASSERT_TRUE(r.Adopt(bytes));
+    r.SetTitle(0, "ABCDEFGHIJK");
+    EXPECT_EQ(r.Title(0), "ABCDEFGHIJKL");
+    r.SetTitle(0, "ABCDEFGHIJ");
+    EXPECT_EQ(r.Title(0), "ABCDEFGHIJ");
+}
+
 } // namespace
