@@ -42,6 +42,10 @@ struct LiveDivision {
     AtomicRect rect; // screen coordinates with the YUV display, client coordinates with RGB
     std::atomic<std::uint8_t> assigned{0};
     std::atomic<std::int32_t> slot{-1};
+    // While the division's picture is marked as stale: its age in seconds as the mark shows it;
+    // -1 otherwise. Written by the display thread (and by its area calls, which blacken the
+    // pictures); screen readers read it with the division.
+    std::atomic<std::int32_t> staleSeconds{-1};
 };
 
 // One channel slot (recorder slot x 16 + camera). Written by the user-interface thread (drops,
