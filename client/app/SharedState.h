@@ -132,6 +132,10 @@ public:
     // the slot's connection thread with every frame.
     std::array<std::atomic<std::int32_t>, kMaxRecorders> stallCounters{};
     std::atomic<std::int32_t> playbackStallCounter{0};
+    // Per recorder slot: 1 while a connection lost without the operator's Disconnect is being
+    // tried again. Written by the connection manager (user-interface thread); the connection
+    // panel, its menus and its toolbar read it.
+    std::array<std::atomic<std::uint8_t>, kMaxRecorders> retrying{};
     // The account group's rights were applied since the last mode change (user-interface thread
     // clears it, the active recorder's connection thread asks for them on its first frame).
     std::atomic<std::uint8_t> rightsApplied{0};
