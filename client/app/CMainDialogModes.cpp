@@ -310,10 +310,8 @@ void CMainDialog::FinishSearch(int clockResult, const _sDVR_DTIME& now) {
     if (!active || clockResult != DVR_OK || !FromDvrTime(now).isValid()) {
         LatchModeButton(IDC_LIVE_MODE);
         SwitchMode(ViewMode::Live);
-        if (active) {
-            m_connections->SetPendingReason(ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
-            m_connections->DisconnectEntry(active);
-        }
+        if (active)
+            m_connections->DropConnection(active, ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
         return;
     }
     WaitCursor wait;

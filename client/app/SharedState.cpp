@@ -10,6 +10,7 @@ void SharedState::ResetDivisions() {
     for (LiveDivision& d : divisions) {
         d.assigned = 0;
         d.slot = -1;
+        d.staleSeconds = -1;
     }
     for (int i = 0; i < kChannelSlots; ++i) {
         channels[i].slot = i;

@@ -42,6 +42,10 @@ struct LiveDivision {
     AtomicRect rect; // screen coordinates with the YUV display, client coordinates with RGB
     std::atomic<std::uint8_t> assigned{0};
     std::atomic<std::int32_t> slot{-1};
+    // While the division's picture is marked as stale: its age in seconds as the mark shows it;
+    // -1 otherwise. Written by the display thread (and by its area calls, which blacken the
+    // pictures); screen readers read it with the division.
+    std::atomic<std::int32_t> staleSeconds{-1};
 };
 
 // One channel slot (recorder slot x 16 + camera). Written by the user-interface thread (drops,
@@ -128,6 +132,10 @@ public:
     // the slot's connection thread with every frame.
     std::array<std::atomic<std::int32_t>, kMaxRecorders> stallCounters{};
     std::atomic<std::int32_t> playbackStallCounter{0};
+    // Per recorder slot: 1 while a connection lost without the operator's Disconnect is being
+    // tried again. Written by the connection manager (user-interface thread); the connection
+    // panel, its menus and its toolbar read it.
+    std::array<std::atomic<std::uint8_t>, kMaxRecorders> retrying{};
     // The account group's rights were applied since the last mode change (user-interface thread
     // clears it, the active recorder's connection thread asks for them on its first frame).
     std::atomic<std::uint8_t> rightsApplied{0};

@@ -3,6 +3,7 @@
 #include "app/CVideoAreaWidget.h"
 #include "app/FixedText.h"
 #include "app/SharedState.h"
+#include "display/StaleMark.h"
 
 namespace {
 
@@ -110,7 +111,10 @@ QString VideoAreaAccessible::DivisionDescription(int index) const {
     const RecorderEntry* recorder = node->recorderSlot >= 0 && node->recorderSlot < kMaxRecorders
                                         ? m_state.recorders[node->recorderSlot].load()
                                         : nullptr;
-    return recorder ? QStringLiteral("%1, %2").arg(camera, Field(recorder->name)) : camera;
+    const QString shown = recorder ? QStringLiteral("%1, %2").arg(camera, Field(recorder->name)) : camera;
+    // The mark the display draws over a picture that stopped coming, read with the division.
+    const int stale = division.staleSeconds.load();
+    return stale >= 0 ? QStringLiteral("%1, %2").arg(shown, StaleMark::Text(stale)) : shown;
 }
 
 int VideoAreaAccessible::childCount() const {

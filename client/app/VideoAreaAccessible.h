@@ -8,7 +8,8 @@ class SharedState;
 
 // What screen readers and UI automation see of the video area: the widget, and as its children
 // the divisions of the live layout, "Division 1" to "Division N" in reading order (as many as are
-// laid out), each a graphic over its rectangle on the screen, described by the camera it shows.
+// laid out), each a graphic over its rectangle on the screen, described by the camera it shows and,
+// while its picture is marked as stale, by the mark's text.
 // The layout is read from the shared state only when asked, so the frame path never pays for it.
 class VideoAreaAccessible : public QAccessibleWidget {
 public:

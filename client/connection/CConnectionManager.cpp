@@ -8,11 +8,13 @@
 #include "connection/ConnectionReports.h"
 #include "connection/ConnectionTexts.h"
 #include "connection/IConnectionHost.h"
+#include "connection/RetryPolicy.h"
 #include "controls/CMessageBox.h"
 #include "controls/TopLevelWindows.h"
 #include "display/ChannelLabels.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstring>
 
@@ -24,6 +26,11 @@ struct NoTree final : ITreeMarker {
 
 bool IsLiveView(ViewMode m) {
     return m == ViewMode::Live || m == ViewMode::FullScreen;
+}
+
+// Views in which a recorder's login may start its live pictures.
+bool StreamsLive(ViewMode m) {
+    return IsLiveView(m) || m == ViewMode::Idle;
 }
 } // namespace
 
@@ -41,6 +48,13 @@ CConnectionManager::CConnectionManager(SharedState& state, IConnectionHost& host
     });
     m_messages.On(WM_LOGIN_PROGRESS_OPEN, [this](AppMessage&) { m_connecting = true; });
     m_messages.On(WM_LOGIN_PROGRESS_CLOSE, [this](AppMessage&) { m_connecting = false; });
+    for (int slot = 0; slot < kMaxRecorders; ++slot) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, slot] { TryAgain(slot); });
+        m_retries[slot].timer = timer;
+        m_lastDivisions[slot].fill(-1);
+    }
 }
 
 CConnectionManager::~CConnectionManager() {
@@ -64,6 +78,14 @@ CConnectionManager::ConnectResult CConnectionManager::Connect(RecorderEntry* ent
         return ConnectResult::Busy;
     if (!entry || entry->connected || entry->slot < 0 || entry->slot >= kMaxRecorders)
         return ConnectResult::NoEntry;
+    if (IsRetrying(entry)) {
+        // A login of its own runs: its result shows in the tree as this one's would.
+        if (m_retries[entry->slot].login)
+            return ConnectResult::Busy;
+        StopRetrying(entry);
+    }
+    m_retries[entry->slot].back.invalidate();
+    m_keepClosed[entry->slot] = false;
     if (m_state.connectedCount.load() >= kMaxConnected) {
         Show(ClientStrings::Load(IDS_MAX_CONNECTIONS), SharedState::AppTitle());
         return ConnectResult::LimitReached;
@@ -98,9 +120,24 @@ void CConnectionManager::EndConnectionThread(int slot) {
 }
 
 void CConnectionManager::DisconnectEntry(RecorderEntry* entry) {
+    if (IsRetrying(entry)) {
+        StopRetrying(entry);
+        return;
+    }
     if (!entry || !entry->connected)
         return;
+    m_keepClosed[entry->slot] = true;
     m_pendingReason = QStringLiteral(" ");
+    entry->connected = 0;
+    m_host.DisableRecorderControls();
+    if (CServer* server = Server(entry->slot))
+        server->RequestDisconnect(ItemOf(entry));
+}
+
+void CConnectionManager::DropConnection(RecorderEntry* entry, const QString& reason) {
+    if (!entry || !entry->connected)
+        return;
+    m_pendingReason = reason;
     entry->connected = 0;
     m_host.DisableRecorderControls();
     if (CServer* server = Server(entry->slot))
@@ -120,6 +157,17 @@ bool CConnectionManager::DisconnectSlot(int slot) {
 }
 
 void CConnectionManager::EndAll() {
+    m_ending = true;
+    for (Retry& retry : m_retries) {
+        retry.timer->stop();
+        retry.on = false;
+        retry.entry = nullptr;
+        // A login still running ends with its thread below.
+        retry.login = nullptr;
+    }
+    for (auto& flag : m_state.retrying)
+        flag = 0;
+    m_abandoned.clear();
     // Every thread is asked to disconnect first, so the recorders close their connections side by
     // side rather than one after the other.
     for (int slot = 0; slot < kMaxRecorders; ++slot) {
@@ -226,11 +274,25 @@ void CConnectionManager::OnConnectionChanged(bool connected, TreeItemHandle tree
         UpdateCameraTitles(m_state, entry->slot);
         entry->connected = 1;
         m_host.ShowConnectionState(entry, true);
-        m_host.MakeActive(entry);
-        PlaceInFreeDivisions(*entry);
+        if (m_retries[entry->slot].adopting) {
+            // Back after a loss: the window's view and active recorder stay as the operator has
+            // them now, and the cameras go back where they were.
+            if (!m_state.activeRecorder.load())
+                m_host.MakeActive(entry);
+            RestoreDivisions(*entry);
+        } else {
+            m_host.MakeActive(entry);
+            PlaceInFreeDivisions(*entry);
+        }
         m_host.RepaintVideo();
         return;
     }
+    // Where its cameras were, for a connection tried again (once: a second report of the same
+    // closing finds no cameras).
+    if (m_nodes[entry->slot][0])
+        for (int c = 0; c < 16; ++c)
+            m_lastDivisions[entry->slot][c] =
+                m_nodes[entry->slot][c] ? m_state.channels[entry->slot * 16 + c].division.load() : -1;
     FreeCameraNodes(*entry);
     m_state.cameraInfo.Clear(entry->slot);
     entry->connected = 0;
@@ -261,6 +323,17 @@ void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lP
     auto* entry = reinterpret_cast<RecorderEntry*>(lParam);
     if (!entry || entry->ordinal < 0)
         return;
+    // Not tried again: the operator's closing, and a connection the recorder took away for
+    // another remote (trying would only take the recorder back from it).
+    const bool retry = !m_keepClosed[entry->slot] && !m_state.refused.load() && !m_ending;
+    m_keepClosed[entry->slot] = false;
+    // A connection brought back by trying and soon lost again is the same trouble, whose reason
+    // the operator has been shown: the trying goes on without another message.
+    QElapsedTimer& back = m_retries[entry->slot].back;
+    const bool again = retry && back.isValid() && back.elapsed() < RetryPolicy::kSettledMs;
+    back.invalidate();
+    if (again)
+        m_pendingReason = QStringLiteral(" ");
     EndConnectionThread(entry->slot);
     entry->ordinal = -1;
     CloseRecorderDialogs();
@@ -273,6 +346,9 @@ void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lP
     } else {
         m_host.RepaintVideo();
     }
+    // Before the messages, which wait for the operator: the trying goes on behind them.
+    if (retry)
+        StartRetrying(*entry, again);
     if (m_state.refused.exchange(0))
         Show(ClientStrings::Load(IDS_INTERRUPTED_BY_REMOTE), SharedState::AppTitle());
     if (m_pendingReason != QStringLiteral(" ")) {
@@ -308,6 +384,8 @@ void CConnectionManager::OnDvrNotify(unsigned kind, const RecorderNotice& notice
                 m_host.LeaveFullScreen();
             if (const auto reason = DisconnectReasonText(notify.code, notify.detail))
                 m_pendingReason = *reason;
+            if (!RetryPolicy::RetriesClosing(notify.code, notify.detail))
+                m_keepClosed[slot] = true;
             DisconnectSlot(slot);
             m_host.RestoreWindow();
             if (FindTopLevelWindow(QStringLiteral("Live Backup")))
@@ -377,5 +455,148 @@ void CConnectionManager::OnStreamError(int slot) {
             m_host.StopPlayback();
             m_state.playbackStallCounter = 0;
         }
+    }
+}
+
+// --- Trying lost connections again -----------------------------------------------------------------
+
+bool CConnectionManager::IsRetrying(const RecorderEntry* entry) const {
+    return entry && entry->slot >= 0 && entry->slot < kMaxRecorders && m_retries[entry->slot].on &&
+           m_retries[entry->slot].entry == entry;
+}
+
+void CConnectionManager::StartRetrying(RecorderEntry& entry, bool again) {
+    Retry& retry = m_retries[entry.slot];
+    retry.entry = &entry;
+    retry.on = true;
+    retry.failures = again ? retry.failures + 1 : 0;
+    retry.login = nullptr;
+    m_state.retrying[entry.slot] = 1;
+    retry.timer->start(RetryPolicy::PauseMs(retry.failures));
+    m_host.ShowConnectionState(&entry, false);
+}
+
+void CConnectionManager::StopRetrying(RecorderEntry* entry) {
+    if (!IsRetrying(entry))
+        return;
+    const int slot = entry->slot;
+    Retry& retry = m_retries[slot];
+    retry.timer->stop();
+    retry.on = false;
+    retry.entry = nullptr;
+    m_state.retrying[slot] = 0;
+    if (retry.login) {
+        // Its login cannot be waited for here; the thread goes when the login returns.
+        if (m_servers[slot].get() == retry.login)
+            m_abandoned.push_back(std::move(m_servers[slot]));
+        retry.login = nullptr;
+    }
+    m_host.ShowConnectionState(entry, false);
+}
+
+bool CConnectionManager::SameRecorderConnected(const RecorderEntry& entry) const {
+    for (const auto& slot : m_state.recorders) {
+        const RecorderEntry* other = slot.load();
+        if (other && other != &entry && other->connected && std::strcmp(other->address, entry.address) == 0 &&
+            std::strcmp(other->port, entry.port) == 0)
+            return true;
+    }
+    return false;
+}
+
+void CConnectionManager::TryAgain(int slot) {
+    Retry& retry = m_retries[slot];
+    RecorderEntry* entry = retry.entry;
+    if (!retry.on || !entry || retry.login || m_ending)
+        return;
+    // Put off, without counting as a failure: a view that shows no live pictures (the login
+    // starts them), the operator's own login, a full set of connections, or the same recorder
+    // connected under another entry.
+    if (!StreamsLive(m_state.Mode()) || m_connecting || m_state.connectedCount.load() >= kMaxConnected ||
+        SameRecorderConnected(*entry)) {
+        retry.timer->start(RetryPolicy::PauseMs(retry.failures));
+        return;
+    }
+    EndConnectionThread(slot);
+    auto server = std::make_unique<CServer>(m_state, slot, &m_host);
+    if (!server->Start()) {
+        retry.timer->start(RetryPolicy::PauseMs(++retry.failures));
+        return;
+    }
+    CServer* login = server.get();
+    retry.login = login;
+    m_servers[slot] = std::move(server);
+    login->RequestQuietLogin(*entry, this, [this, slot, login](int result, const LoginResult& found) {
+        OnRetryLogin(slot, login, result, found);
+    });
+}
+
+bool CConnectionManager::EndAbandoned(CServer* server) {
+    for (auto it = m_abandoned.begin(); it != m_abandoned.end(); ++it) {
+        if (it->get() == server) {
+            // Its recorder is no longer tried: the thread's end closes what the login opened.
+            m_abandoned.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CConnectionManager::OnRetryLogin(int slot, CServer* server, int result, const LoginResult& login) {
+    if (EndAbandoned(server))
+        return;
+    Retry& retry = m_retries[slot];
+    if (!retry.on || retry.login != server)
+        return;
+    RecorderEntry* entry = retry.entry;
+    if (result == DVR_OK) {
+        // The thread takes the connection on (its stream and camera info) before the window
+        // shows it; until then the login counts as running.
+        server->RequestAdopt(ItemOf(entry), entry, StreamsLive(m_state.Mode()), this,
+                             [this, slot, server, login] { OnRetryAdopted(slot, server, login); });
+        return;
+    }
+    retry.login = nullptr;
+    EndConnectionThread(slot);
+    if (RetryPolicy::WorthRetrying(result)) {
+        retry.timer->start(RetryPolicy::PauseMs(++retry.failures));
+        return;
+    }
+    // The recorder answered and refused: the operator is told why the trying ends.
+    StopRetrying(entry);
+    Show(LoginFailureText(result), SharedState::AppTitle());
+}
+
+void CConnectionManager::OnRetryAdopted(int slot, CServer* server, const LoginResult& login) {
+    if (EndAbandoned(server))
+        return;
+    Retry& retry = m_retries[slot];
+    if (!retry.on || retry.login != server)
+        return;
+    RecorderEntry* entry = retry.entry;
+    retry.login = nullptr;
+    retry.on = false;
+    retry.entry = nullptr;
+    retry.back.start();
+    m_state.retrying[slot] = 0;
+    m_keepClosed[slot] = false;
+    LoginResult taken = login;
+    taken.connectedCount = ++m_state.connectedCount;
+    retry.adopting = true;
+    OnConnectionChanged(true, ItemOf(entry), &taken);
+    retry.adopting = false;
+}
+
+void CConnectionManager::RestoreDivisions(const RecorderEntry& entry) {
+    NoTree noTree;
+    ITreeMarker& tree = m_treeMarker ? *m_treeMarker : noTree;
+    for (int c = 0; c < std::clamp(entry.cameraCount, 0, 16); ++c) {
+        const int division = m_lastDivisions[entry.slot][c];
+        const CameraNode* node = m_state.cameraNodes[entry.slot * 16 + c].load();
+        // A division the operator gave another camera meanwhile keeps it.
+        if (division < 0 || division >= kDivisionCount || !node ||
+            m_state.divisions[division].assigned.load())
+            continue;
+        PlaceCameraInDivision(m_state, division, *node, tree);
     }
 }

@@ -117,6 +117,9 @@ void CDialogConnectionControl::resizeEvent(QResizeEvent* e) {
 void CDialogConnectionControl::SetIcon(QTreeWidgetItem* item, int icon) {
     item->setIcon(0, m_icons[icon]);
     item->setData(0, kIconRole, icon);
+    item->setToolTip(0, icon == IconRecorderRetrying
+                            ? QStringLiteral("Connection lost: trying to connect again")
+                            : QString());
     // The icon is how the tree shows a recorder's connection and a camera's division; screen
     // readers get the same in words.
     item->setData(0, Qt::AccessibleTextRole, AccessibleItemText(item->text(0), icon));
@@ -130,6 +133,8 @@ QString CDialogConnectionControl::AccessibleItemText(const QString& text, int ic
         return text + QStringLiteral(", connected");
     case IconRecorderActive:
         return text + QStringLiteral(", connected, active");
+    case IconRecorderRetrying:
+        return text + QStringLiteral(", connection lost, trying again");
     case IconCameraShown:
         return text + QStringLiteral(", shown");
     default:
@@ -202,7 +207,8 @@ void CDialogConnectionControl::Sync() {
             m_root->setExpanded(true);
         }
         item->setText(0, Field(entry->name));
-        SetIcon(item, !entry->connected                        ? IconRecorder
+        SetIcon(item, m_state.retrying[slot].load()            ? IconRecorderRetrying
+                      : !entry->connected                      ? IconRecorder
                       : entry == m_state.activeRecorder.load() ? IconRecorderActive
                                                                : IconRecorderConnected);
         SyncCameras(item, *entry);
@@ -289,7 +295,8 @@ void CDialogConnectionControl::DisconnectSelected() {
 
 void CDialogConnectionControl::DisconnectAll() {
     for (const auto& slot : m_state.recorders)
-        if (RecorderEntry* entry = slot.load(); entry && entry->connected)
+        if (RecorderEntry* entry = slot.load();
+            entry && (entry->connected || m_connections.IsRetrying(entry)))
             m_connections.DisconnectEntry(entry);
 }
 
@@ -316,13 +323,20 @@ bool CDialogConnectionControl::HandleCommand(int command) {
         return true;
     case ID_CONNECTION_EDIT:
     case ID_SERVER_EDIT:
-        if (RecorderEntry* entry = SelectedEntry(); entry && !entry->connected)
+        if (RecorderEntry* entry = SelectedEntry(); entry && !entry->connected) {
+            // The entry's address and credentials are the operator's to change: no login of the
+            // program's own goes on with them.
+            m_connections.StopRetrying(entry);
             m_servers.EditServer(entry->slot);
+        }
         return true;
     case ID_CONNECTION_DELETE:
     case ID_SERVER_DELETE:
-        if (RecorderEntry* entry = SelectedEntry(); entry && !entry->connected)
+        if (RecorderEntry* entry = SelectedEntry(); entry && !entry->connected) {
+            // Before the confirmation, during which a login of the program's own could connect it.
+            m_connections.StopRetrying(entry);
             m_servers.DeleteServer(entry->slot);
+        }
         return true;
     case ID_CONNECTION_NEW:
     case ID_SERVER_ADD: {

@@ -40,7 +40,7 @@ public:
         IconCameraShown,
         IconCamera,
         IconUnused5,
-        IconUnused6,
+        IconRecorderRetrying, // its lost connection is being tried again
         IconRecorderActive,
         IconCount
     };
@@ -84,7 +84,7 @@ public:
     int CameraItemCount() const { return m_cameraItems; }
     static int IconOf(const QTreeWidgetItem* item);
     // What screen readers read for an item: its text and what its icon shows ("Ubo Server 16,
-    // connected, active"; "Camera 3, shown").
+    // connected, active"; "Ubo Server 4, connection lost, trying again"; "Camera 3, shown").
     static QString AccessibleItemText(const QString& text, int icon);
     static ItemKind KindOf(const QTreeWidgetItem* item);
     static RecorderEntry* EntryOf(const QTreeWidgetItem* item);

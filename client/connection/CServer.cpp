@@ -161,6 +161,71 @@ bool CServer::IsActive() const {
     return m_entry && m_state.activeRecorder.load() == m_entry;
 }
 
+int CServer::Open(const RecorderEntry& login, LoginResult& result, bool steps) {
+    const auto step = [this, steps] {
+        if (steps)
+            PostToMain(WM_LOGIN_PROGRESS_STEP);
+    };
+    dvrSocketStartUp();
+    step();
+
+    const DvrNotifyTarget target{&PostNotification, this};
+    const int handle = dvrOpen(login.address, std::atoi(login.port), login.userName, login.password, &target,
+                               kLoginTimeoutMs);
+    step();
+    if (handle == -1) {
+        const int code = dvrGetLastError(-1);
+        dvrSocketCleanUp();
+        return code;
+    }
+    m_handle = handle;
+    result.handle = handle;
+    // The window counts a quiet login's connection once it takes it on.
+    if (steps)
+        result.connectedCount = ++m_state.connectedCount;
+    step();
+
+    int model = 0;
+    dvrGetDvrVersion(handle, &model, 0);
+    m_modelCode = model;
+    result.modelCode = model;
+    result.cameraCount = m_cameraCount = dvrCameraCountForModel(model);
+    step();
+    return DVR_OK;
+}
+
+void CServer::RequestQuietLogin(const RecorderEntry& login, QObject* context, LoginReply reply) {
+    PostCall(Receiver(), [this, login, context, reply = std::move(reply)] {
+        LoginResult result;
+        const int code = Open(login, result, false);
+        if (code == DVR_OK) {
+            int group = 0;
+            dvrGetAccountGroup(result.handle, &group);
+            result.accountGroup = group;
+        }
+        PostCall(context, [reply, code, result] { reply(code, result); });
+    });
+}
+
+void CServer::RequestAdopt(TreeItemHandle treeItem, RecorderEntry* entry, bool live, QObject* context,
+                           std::function<void()> done) {
+    PostCall(Receiver(), [this, treeItem, entry, live, context, done = std::move(done)] {
+        m_treeItem = treeItem;
+        m_entry = entry;
+        // The camera info is in the table before the window shows the cameras, as at a login.
+        if (m_handle.load() >= 0) {
+            m_searchMonth = m_searchDay = -1;
+            if (live) {
+                StartLive(-1);
+                StartFrameTimer();
+            } else {
+                ReadCameraInfo();
+            }
+        }
+        PostCall(context, done);
+    });
+}
+
 void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
     if (!entry)
         return;
@@ -168,32 +233,13 @@ void CServer::OnConnect(TreeItemHandle treeItem, RecorderEntry* entry) {
     m_entry = entry;
     m_state.refused = 0;
     PostToMain(WM_LOGIN_PROGRESS_OPEN);
-    dvrSocketStartUp();
-    PostToMain(WM_LOGIN_PROGRESS_STEP);
-
-    const DvrNotifyTarget target{&PostNotification, this};
-    const int handle = dvrOpen(entry->address, std::atoi(entry->port), entry->userName, entry->password,
-                               &target, kLoginTimeoutMs);
-    PostToMain(WM_LOGIN_PROGRESS_STEP);
-    if (handle == -1) {
-        const int code = dvrGetLastError(-1);
-        dvrSocketCleanUp();
+    LoginResult result;
+    if (const int code = Open(*entry, result, true); code != DVR_OK) {
         PostToMain(WM_LOGIN_PROGRESS_CLOSE);
         PostToMain(WM_CONNECT_FAILED, 0, code);
         return;
     }
-    m_handle = handle;
-    LoginResult result;
-    result.handle = handle;
-    result.connectedCount = ++m_state.connectedCount;
-    PostToMain(WM_LOGIN_PROGRESS_STEP);
-
-    int model = 0;
-    dvrGetDvrVersion(handle, &model, 0);
-    m_modelCode = model;
-    result.modelCode = model;
-    result.cameraCount = m_cameraCount = dvrCameraCountForModel(model);
-    PostToMain(WM_LOGIN_PROGRESS_STEP);
+    const int handle = result.handle;
 
     StartLive(-1);
     PostToMain(WM_LOGIN_PROGRESS_STEP);
@@ -410,13 +456,14 @@ void CServer::FetchFrames() {
 
         if (m_header.kind == DVR_FRAME_AUDIO) {
             // Only the active recorder is heard, and not while muted or in the setup view.
-            if (dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) == DVR_OK && IsActive() &&
-                !m_state.audioMuted.load() && m_state.Mode() != ViewMode::RemoteSetup) {
+            if (dvrGetFrame(handle, m_audio.data(), &m_header, DVR_FORMAT_YUV420, 1, 0) == DVR_OK &&
+                IsActive() && !m_state.audioMuted.load() && m_state.Mode() != ViewMode::RemoteSetup) {
                 const std::size_t length = m_header.length > 0 && m_header.length <= m_audio.size()
                                                ? m_header.length
                                                : m_audio.size();
-                PostToWindow(m_state.mainWindow, WM_AUDIO_PLAYOUT, 0, 0,
-                             MakePayload<std::vector<std::uint8_t>>(m_audio.begin(), m_audio.begin() + length));
+                PostToWindow(
+                    m_state.mainWindow, WM_AUDIO_PLAYOUT, 0, 0,
+                    MakePayload<std::vector<std::uint8_t>>(m_audio.begin(), m_audio.begin() + length));
             }
             continue;
         }

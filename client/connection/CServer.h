@@ -51,6 +51,20 @@ public:
     // connection, on this thread after what was posted before.
     void RequestDisconnect(TreeItemHandle treeItem);
 
+    // A login of the program's own, trying again a connection that was lost: no login dialog, no
+    // message, and nothing shown or streamed until Adopt. It logs in with `login`, a copy of the
+    // recorder's address, port and credentials, so the recorder's entry may go meanwhile. `reply`
+    // runs on `context`'s thread with the library's result and, on DVR_OK, what the login found
+    // (its connectedCount left to the caller).
+    using LoginReply = std::function<void(int result, const struct LoginResult& login)>;
+    void RequestQuietLogin(const RecorderEntry& login, QObject* context, LoginReply reply);
+    // Takes the connection of a quiet login on as the recorder's (its entry and tree item), reads
+    // its camera info and starts its live stream and frames unless `live` is false (the view
+    // streams none now; the window starts it with the next live view). Then `done` runs on
+    // `context`'s thread.
+    void RequestAdopt(TreeItemHandle treeItem, RecorderEntry* entry, bool live, QObject* context,
+                      std::function<void()> done);
+
     // Reads the recorder's clock on this thread; `reply` runs on `context`'s thread with the
     // library's result and the time (with the recorder's zone pair).
     using ClockReply = std::function<void(int result, const _sDVR_DTIME& now)>;
@@ -95,6 +109,9 @@ private:
     void OnThreadEnd() override;
 
     void OnConnect(TreeItemHandle treeItem, RecorderEntry* entry);
+    // Opens the connection and reads the model code; with `steps`, counts the connection and
+    // posts a login dialog step after each part. The library's result.
+    int Open(const RecorderEntry& login, struct LoginResult& result, bool steps);
     void OnLivePlay(bool oneCamera, int camera);
     void OnSearchPlay(const struct SearchPlayRequest& request);
     void OnNotify(unsigned kind, std::intptr_t lParam);

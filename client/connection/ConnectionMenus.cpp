@@ -15,9 +15,14 @@ bool AnyCameraShown(const SharedState& s, const RecorderEntry& entry) {
 }
 
 namespace {
+bool Retrying(const SharedState& s, const RecorderEntry& entry) {
+    return entry.slot >= 0 && entry.slot < kMaxRecorders && s.retrying[entry.slot].load();
+}
+
+// Connected, or being connected again: what Disconnect acts on.
 bool AnyConnected(const SharedState& s) {
     for (const auto& slot : s.recorders)
-        if (const RecorderEntry* e = slot.load(); e && e->connected)
+        if (const RecorderEntry* e = slot.load(); e && (e->connected || Retrying(s, *e)))
             return true;
     return false;
 }
@@ -46,12 +51,13 @@ std::optional<ConnectionMenu> ConnectionMenuFor(ViewMode mode, const RecorderEnt
             disableAll.text = ClientStrings::Load(IDS_DISABLE_ALL);
             disableAll.enabled = true;
         }
-        return ConnectionMenu{QStringLiteral("Connection"),
-                              {Entry(ID_CONNECTION_ACTIVE, "Active", connected && !active),
-                               Entry(ID_CONNECTION_CONNECT, "Connect", !connected),
-                               Entry(ID_CONNECTION_DISCONNECT, "Disconnect", connected),
-                               Entry(ID_CONNECTION_EDIT, "Edit", !connected),
-                               Entry(ID_CONNECTION_DELETE, "Delete", !connected), disableAll}};
+        return ConnectionMenu{
+            QStringLiteral("Connection"),
+            {Entry(ID_CONNECTION_ACTIVE, "Active", connected && !active),
+             Entry(ID_CONNECTION_CONNECT, "Connect", !connected),
+             Entry(ID_CONNECTION_DISCONNECT, "Disconnect", connected || Retrying(s, *entry)),
+             Entry(ID_CONNECTION_EDIT, "Edit", !connected), Entry(ID_CONNECTION_DELETE, "Delete", !connected),
+             disableAll}};
     }
     if (mode == ViewMode::Search || mode == ViewMode::RemoteSetup) {
         if (!entry || !entry->connected || entry->cameraCount <= 0 || entry == s.activeRecorder.load())

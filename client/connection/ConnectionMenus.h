@@ -29,6 +29,7 @@ struct ConnectionMenu {
 bool AnyCameraShown(const SharedState& s, const RecorderEntry& entry);
 
 // The context menu of the root (entry null) or of a recorder item in a view, with its greying;
-// none where the view offers no menu for the item.
+// none where the view offers no menu for the item. Disconnect also ends the trying again of a
+// lost connection.
 std::optional<ConnectionMenu> ConnectionMenuFor(ViewMode mode, const RecorderEntry* entry,
                                                 const SharedState& s);

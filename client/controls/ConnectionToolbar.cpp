@@ -4,9 +4,10 @@
 #include "controls/CSmartToolbar.h"
 
 ConnectionToolbarState ConnectionToolbarStateFor(ViewMode mode, const RecorderEntry* selected,
-                                                 int connectedCount) {
+                                                 int connectedCount, bool selectedRetrying,
+                                                 int retryingCount) {
     const bool liveOrIdle = mode == ViewMode::Live || mode == ViewMode::Idle;
-    if (!selected && connectedCount == 0) {
+    if (!selected && connectedCount + retryingCount == 0) {
         if (liveOrIdle)
             return {true, true, false, false, false, false};
         return {true, false, false, false, false, false};
@@ -16,7 +17,7 @@ ConnectionToolbarState ConnectionToolbarStateFor(ViewMode mode, const RecorderEn
             return {true, std::nullopt, false, false, false, true};
         if (selected->connected)
             return {true, true, false, false, false, true};
-        return {true, true, true, true, true, false};
+        return {true, true, true, true, true, selectedRetrying};
     }
     if (mode == ViewMode::FullScreen)
         return {};
@@ -24,8 +25,14 @@ ConnectionToolbarState ConnectionToolbarStateFor(ViewMode mode, const RecorderEn
 }
 
 void UpdateToolbar(CSmartToolbar& toolbar, ViewMode mode, const SharedState& state) {
+    const RecorderEntry* selected = state.selectedRecorder.load();
+    int retrying = 0;
+    for (const auto& flag : state.retrying)
+        retrying += flag.load() ? 1 : 0;
+    const bool selectedRetrying = selected && selected->slot >= 0 && selected->slot < kMaxRecorders &&
+                                  state.retrying[selected->slot].load();
     const ConnectionToolbarState s =
-        ConnectionToolbarStateFor(mode, state.selectedRecorder.load(), state.connectedCount.load());
+        ConnectionToolbarStateFor(mode, selected, state.connectedCount.load(), selectedRetrying, retrying);
     if (s.bar)
         toolbar.setEnabled(*s.bar);
     const std::pair<int, std::optional<bool>> buttons[] = {

@@ -15,9 +15,11 @@ struct ConnectionToolbarState {
 // The first rule that holds: nothing selected and nothing connected (Live or Idle: only Add;
 // other modes: the bar usable, no button); in Live or Idle by the selected recorder's
 // connection, or with none selected but some connected only Disconnect (Add unchanged); in
-// Search and the setup modes everything off; in FullScreen nothing changes.
+// Search and the setup modes everything off; in FullScreen nothing changes. A recorder whose lost
+// connection is being tried again counts as connected for Disconnect, which ends the trying.
 ConnectionToolbarState ConnectionToolbarStateFor(ViewMode mode, const RecorderEntry* selected,
-                                                 int connectedCount);
+                                                 int connectedCount, bool selectedRetrying = false,
+                                                 int retryingCount = 0);
 
 // Applies the rules to the toolbar (user-interface thread).
 void UpdateToolbar(CSmartToolbar& toolbar, ViewMode mode, const SharedState& state);

@@ -5,6 +5,7 @@
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/DisplayRules.h"
+#include "display/StaleMark.h"
 
 #include <QPainter>
 #include <cstring>
@@ -45,7 +46,7 @@ void CDirectXDisplay::SetDrawObserverForBenchmarks(DrawObserver observer) {
 
 CDirectXDisplay::CDirectXDisplay(SharedState& state, QObject* mainWindow, const WinRect& videoArea,
                                  bool fullScreen)
-    : CVideoDisplay(QStringLiteral("CDirectXDisplay")), m_state(state), m_mainWindow(mainWindow),
+    : CVideoDisplay(QStringLiteral("CDirectXDisplay"), state), m_state(state), m_mainWindow(mainWindow),
       m_fullScreen(fullScreen), m_scaler(g_algorithm.load()) {
     m_area = videoArea;
     m_area.top += 1;
@@ -129,6 +130,8 @@ void CDirectXDisplay::SetVideoArea(const WinRect& area, bool fullScreen) {
         if (m_composition.size() != size)
             m_composition = QImage(size, QImage::Format_RGB32);
         m_composition.fill(Qt::black);
+        Stale().ForgetAll();
+        m_livePictures = false;
     }
     const ViewMode mode = m_state.Mode();
     if (mode == ViewMode::Live || mode == ViewMode::FullScreen) {
@@ -154,6 +157,8 @@ void CDirectXDisplay::Pause() {
     std::lock_guard lock(m_compositionLock);
     m_paused = true;
     m_composition.fill(Qt::black);
+    Stale().ForgetAll();
+    m_livePictures = false;
 }
 
 void CDirectXDisplay::Resume() {
@@ -333,12 +338,42 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
             if (route.outline)
                 Outline(painter, target);
         }
+        if (!route.search) {
+            Stale().Drawn(route.division, route.channel, NowMs());
+            m_livePictures = true;
+        }
         changed = ToScreen(target);
     }
     if (const DrawObserver observer = g_drawObserver.load(std::memory_order_relaxed))
         observer(packet);
     ++m_framesDrawn;
+    if (!route.search)
+        WatchStale();
     ReportChanged(changed);
+}
+
+std::int64_t CDirectXDisplay::MarkStale() {
+    QRect changed;
+    std::int64_t next = -1;
+    {
+        std::lock_guard lock(m_compositionLock);
+        const std::int64_t now = NowMs();
+        if (!m_paused.load() && !m_composition.isNull()) {
+            const std::vector<StaleWatch::Mark> marks = Stale().Due(now);
+            if (!marks.empty()) {
+                QPainter painter(&m_composition);
+                for (const StaleWatch::Mark& mark : marks) {
+                    const QRect target = ToImage(m_state.divisions[mark.division].rect.Load());
+                    if (!target.isEmpty())
+                        changed |= ToScreen(StaleMark::Draw(painter, target, mark.seconds));
+                }
+            }
+        }
+        next = Stale().NextDueMs(now);
+    }
+    if (!changed.isEmpty())
+        ReportChanged(changed);
+    return next;
 }
 
 void CDirectXDisplay::OnSetDivisions(int count) {
@@ -353,6 +388,8 @@ void CDirectXDisplay::OnSetDivisions(int count) {
         {
             std::lock_guard lock(m_compositionLock);
             m_composition.fill(Qt::black);
+            Stale().ForgetAll();
+            m_livePictures = false;
         }
         ReportChanged(ToQRect(area));
         if (m_state.Mode() == ViewMode::Search) {
@@ -394,6 +431,10 @@ void CDirectXDisplay::OnClearDivision(int division) {
 
 void CDirectXDisplay::OnRedraw() {
     const ViewMode mode = m_state.Mode();
+    if (mode == ViewMode::Idle) {
+        ClearLivePictures();
+        return;
+    }
     if (m_paused.load() ||
         (mode != ViewMode::Live && mode != ViewMode::FullScreen && mode != ViewMode::Search))
         return;
@@ -406,7 +447,10 @@ void CDirectXDisplay::OnRedraw() {
         if (m_paused.load() || m_composition.isNull())
             return;
         QPainter painter(&m_composition);
+        const bool live = mode != ViewMode::Search;
         for (std::size_t i = 0; i < empty.noVideo.size(); ++i) {
+            if (live)
+                Stale().Forget(empty.divisions[i]);
             const QRect target = ToImage(empty.noVideo[i]);
             if (target.isEmpty())
                 continue;
@@ -418,6 +462,31 @@ void CDirectXDisplay::OnRedraw() {
                 Outline(painter, target);
             changed |= ToScreen(target);
         }
+    }
+    if (!changed.isEmpty())
+        ReportChanged(changed);
+}
+
+void CDirectXDisplay::ClearLivePictures() {
+    // No recorder is connected: pictures left from the last connection would pass for live ones.
+    QRect changed;
+    {
+        std::lock_guard lock(m_compositionLock);
+        if (m_paused.load() || m_composition.isNull() || !m_livePictures)
+            return;
+        QPainter painter(&m_composition);
+        for (const LiveDivision& division : m_state.divisions) {
+            const QRect target = ToImage(division.rect.Load());
+            if (target.isEmpty())
+                continue;
+            if (m_noVideoScaled.size() != target.size())
+                m_noVideoScaled =
+                    m_noVideo.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.drawImage(target.topLeft(), m_noVideoScaled);
+            changed |= ToScreen(target);
+        }
+        m_livePictures = false;
+        Stale().ForgetAll();
     }
     if (!changed.isEmpty())
         ReportChanged(changed);

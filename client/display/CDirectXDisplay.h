@@ -98,8 +98,11 @@ private:
     void OnClick(int kind, const WinPoint& point);
     void OnClearDivision(int division);
     void OnRedraw();
+    // Idle: the no-video picture over every division, if live pictures are still shown.
+    void ClearLivePictures();
     void OnRefresh(std::uintptr_t tag);
     void OnRedrawPaused();
+    std::int64_t MarkStale() override;
 
     // Draws one frame; the frame mutex is held.
     void DrawFrame(SharedFramePacket& packet);
@@ -133,6 +136,9 @@ private:
     QImage m_noVideoScaled;
     std::vector<std::uint8_t> m_covertY, m_covertU, m_covertV;
     OsdPainter m_osd;
+    // Guarded by the composition lock: a live picture was drawn since the composition was last
+    // blackened or cleared.
+    bool m_livePictures = false;
 
     // Guarded by the frame mutex.
     SearchFrameStores m_stores;

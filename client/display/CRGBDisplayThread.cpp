@@ -5,6 +5,7 @@
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/DisplayRules.h"
+#include "display/StaleMark.h"
 
 #include <QPainter>
 #include <cstring>
@@ -43,7 +44,7 @@ void Outline(QPainter& painter, const QRect& r) {
 } // namespace
 
 CRGBDisplayThread::CRGBDisplayThread(SharedState& state, QObject* mainWindow)
-    : CVideoDisplay(QStringLiteral("CRGBDisplayThread")), m_state(state), m_mainWindow(mainWindow) {
+    : CVideoDisplay(QStringLiteral("CRGBDisplayThread"), state), m_state(state), m_mainWindow(mainWindow) {
     m_noVideo = ClientBitmaps::LoadImage(IDB_NO_VIDEO).convertToFormat(QImage::Format_RGB32);
     InstallMessageMap();
 }
@@ -127,6 +128,9 @@ void CRGBDisplayThread::PaintDivisionEmpty(const WinRect& rect) {
         const QRect target = ToImage(rect);
         if (!target.isEmpty())
             DrawNoVideo(painter, target);
+        for (int d = 0; d < kDivisionCount; ++d)
+            if (m_state.divisions[d].rect.Load() == rect)
+                Stale().Forget(d);
         const int selected = m_state.lastHitDivision.load();
         if (selected >= 0 && selected < kDivisionCount && !m_state.divisions[selected].assigned.load()) {
             const QRect outlined = ToImage(m_state.divisions[selected].rect.Load());
@@ -184,6 +188,8 @@ void CRGBDisplayThread::Cover(const WinRect& area) {
     if (m_image.size() != size)
         m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(Qt::black);
+    Stale().ForgetAll();
+    m_livePictures = false;
 }
 
 QPoint CRGBDisplayThread::ScreenOffset() const {
@@ -304,10 +310,41 @@ void CRGBDisplayThread::DrawFrame(SharedFramePacket& packet) {
                 Outline(painter, target);
             m_osd.Draw(painter, osd, switches);
         }
+        if (!route.search) {
+            Stale().Drawn(route.division, route.channel, NowMs());
+            m_livePictures = true;
+        }
         changed = ToScreen(target);
     }
     ++m_framesDrawn;
+    if (!route.search)
+        WatchStale();
     ReportChanged(changed);
+}
+
+std::int64_t CRGBDisplayThread::MarkStale() {
+    QRect changed;
+    std::int64_t next = -1;
+    {
+        std::lock_guard lock(m_compositionLock);
+        const std::int64_t now = NowMs();
+        // Marks go only on the live area's pictures.
+        if (!m_image.isNull() && m_imageArea == m_liveArea) {
+            const std::vector<StaleWatch::Mark> marks = Stale().Due(now);
+            if (!marks.empty()) {
+                QPainter painter(&m_image);
+                for (const StaleWatch::Mark& mark : marks) {
+                    const QRect target = ToImage(m_state.divisions[mark.division].rect.Load());
+                    if (!target.isEmpty())
+                        changed |= ToScreen(StaleMark::Draw(painter, target, mark.seconds));
+                }
+            }
+        }
+        next = Stale().NextDueMs(now);
+    }
+    if (!changed.isEmpty())
+        ReportChanged(changed);
+    return next;
 }
 
 void CRGBDisplayThread::PaintEmpty(bool wholeArea, std::uintptr_t tag) {
@@ -325,9 +362,25 @@ void CRGBDisplayThread::PaintEmpty(bool wholeArea, std::uintptr_t tag) {
         }
         if (m_image.isNull())
             return;
+        if (mode == ViewMode::Idle && m_livePictures && m_imageArea == m_liveArea) {
+            // No recorder is connected: pictures left from the last connection would pass for
+            // live ones.
+            QPainter painter(&m_image);
+            for (const LiveDivision& division : m_state.divisions) {
+                const QRect target = ToImage(division.rect.Load());
+                if (!target.isEmpty()) {
+                    DrawNoVideo(painter, target);
+                    changed |= ToScreen(target);
+                }
+            }
+            m_livePictures = false;
+            Stale().ForgetAll();
+        }
         if (!empty.noVideo.empty()) {
             QPainter painter(&m_image);
             for (std::size_t i = 0; i < empty.noVideo.size(); ++i) {
+                if (mode != ViewMode::Search)
+                    Stale().Forget(empty.divisions[i]);
                 const QRect target = ToImage(empty.noVideo[i]);
                 if (target.isEmpty())
                     continue;
@@ -361,6 +414,8 @@ void CRGBDisplayThread::OnSetDivisions(int count) {
             std::lock_guard lock(m_compositionLock);
             if (!m_image.isNull()) {
                 m_image.fill(Qt::black);
+                Stale().ForgetAll();
+                m_livePictures = false;
                 whole = ToScreen(m_image.rect());
             }
         }

@@ -73,6 +73,7 @@ private:
     // Paints the divisions without a picture; `wholeArea` reports the whole area as changed.
     void PaintEmpty(bool wholeArea, std::uintptr_t tag = 0);
     void OnRedrawPaused();
+    std::int64_t MarkStale() override;
 
     // The image covers `area` from now on (a new image when the size differs), in black. The
     // composition lock is held.
@@ -108,6 +109,10 @@ private:
     // The texts of the last frame that had a size.
     QString m_resolution;
     QString m_dateTime;
+
+    // Guarded by the composition lock: a live picture was drawn since the image was last
+    // blackened or cleared.
+    bool m_livePictures = false;
 
     // Guarded by the frame mutex.
     SearchFrameStores m_stores;

@@ -3,20 +3,27 @@
 #include "app/WinGeometry.h"
 #include "display/CDisplayThread.h"
 #include "display/FramePacket.h"
+#include "display/StaleWatch.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 
 class QPainter;
+class QTimer;
 
 // What the main window and its video area see of either display thread (the YUV path or the RGB
 // path): the composition it draws into, the widget told what changed, and the search frame stores
 // a snapshot reads.
+//
+// Both mark a live picture that stopped coming (StaleWatch): a check timer on the display thread
+// wakes when the next mark is due, at least once a second while a mark's age counts up, and not
+// at all while no live picture is shown.
 class CVideoDisplay : public CDisplayThread {
     Q_OBJECT
 public:
-    using CDisplayThread::CDisplayThread;
+    CVideoDisplay(const QString& name, SharedState& state);
 
     // Which picture the packets and stores carry: planar 4:2:0 (YUV path) or bottom-up B, G, R
     // (RGB path).
@@ -39,8 +46,29 @@ public:
     // frame.
     virtual bool CopySearchStore(int camera, SharedFramePacket& to) = 0;
 
+protected:
+    // The watch of the live pictures' age, guarded by the subclass's composition lock.
+    StaleWatch& Stale() { return m_stale; }
+    // A live picture was drawn (display thread): makes sure a check will come once it could be
+    // stale.
+    void WatchStale();
+    // Draws the marks that are due (StaleWatch::Due) and returns when the next one is, as
+    // NextDueMs does; display thread, by the check timer.
+    virtual std::int64_t MarkStale() = 0;
+    static std::int64_t NowMs();
+
+    void OnThreadStart() override;
+    void OnThreadEnd() override;
+
 signals:
     // After a layout change in Search with playback not running: whether the snapshot button may
     // be enabled. Emitted on the display thread.
     void snapshotAllowed(bool allowed);
+
+private:
+    void CheckStale();
+
+    StaleWatch m_stale;
+    // Display thread only: made and ended with the thread's loop.
+    QTimer* m_staleTimer = nullptr;
 };

@@ -102,6 +102,7 @@ EmptyDivisions FindEmptyDivisions(SharedState& s) {
                 empty.outlined = static_cast<int>(empty.noVideo.size());
         }
         empty.noVideo.push_back(rect);
+        empty.divisions.push_back(d);
     };
     const auto showsPicture = [&](int d) {
         const LiveDivision& division = s.divisions[d];
@@ -121,6 +122,7 @@ EmptyDivisions FindEmptyDivisions(SharedState& s) {
             if (s.lastHitDivision.exchange(-1) != -1)
                 empty.outlined = 0;
             empty.noVideo.push_back(rect);
+            empty.divisions.push_back(zoomed);
             return empty;
         }
         for (int d = 0; d < std::min(count, kDivisionCount); ++d)
@@ -132,13 +134,17 @@ EmptyDivisions FindEmptyDivisions(SharedState& s) {
         const int count = s.searchDivisionCount.load();
         if (count == 1) {
             const int last = s.lastHitDivision.load();
-            if (InDivisions(last) && !s.searchDivisions[last].enabled.load())
+            if (InDivisions(last) && !s.searchDivisions[last].enabled.load()) {
                 empty.noVideo.push_back(s.searchDivisions[last].rect.Load());
+                empty.divisions.push_back(last);
+            }
             return empty;
         }
         for (int d = 0; d < std::min(count, kDivisionCount); ++d)
-            if (!s.searchDivisions[d].enabled.load())
+            if (!s.searchDivisions[d].enabled.load()) {
                 empty.noVideo.push_back(s.searchDivisions[d].rect.Load());
+                empty.divisions.push_back(d);
+            }
     }
     return empty;
 }

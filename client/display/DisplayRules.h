@@ -33,7 +33,8 @@ FrameRoute RouteFrame(SharedState& s, int recorderSlot, int camera);
 // outlined as the selection (which is then spent).
 struct EmptyDivisions {
     std::vector<WinRect> noVideo;
-    int outlined = -1; // index into noVideo
+    std::vector<int> divisions; // the division of each rectangle (live or search, as the view)
+    int outlined = -1;          // index into noVideo
 };
 EmptyDivisions FindEmptyDivisions(SharedState& s);
 

@@ -270,8 +270,10 @@ TEST_F(ConnectionPanelTest, SetCameraItemStateMapsStatesToIcons) {
 TEST(ConnectionMenus, GreyingByViewAndRecorder) {
     SharedState s;
     s.ResetDivisions();
-    RecorderEntry idle{}, on{}, active{}, groupThree{};
+    RecorderEntry idle{}, on{}, active{}, groupThree{}, retrying{};
     idle.slot = 0;
+    retrying.slot = 4;
+    s.retrying[4] = 1;
     on.slot = 1, on.connected = 1, on.cameraCount = 4, on.accountGroup = 1;
     active.slot = 2, active.connected = 1, active.cameraCount = 4, active.accountGroup = 1;
     groupThree.slot = 3, groupThree.connected = 1, groupThree.cameraCount = 4, groupThree.accountGroup = 3;
@@ -289,6 +291,7 @@ TEST(ConnectionMenus, GreyingByViewAndRecorder) {
     const Case kCases[] = {
         {ViewMode::Live, nullptr, "RootNodeMenu", "32789 32806", "root with a connection"},
         {ViewMode::Live, &idle, "Connection", "32783 32779 32788", "not connected"},
+        {ViewMode::Idle, &retrying, "Connection", "32783 32778 32779 32788", "being connected again"},
         {ViewMode::Idle, &on, "Connection", "32834 32778 32797", "connected, camera shown"},
         {ViewMode::Live, &active, "Connection", "32778", "active, nothing shown"},
         {ViewMode::Search, &on, "SearchConnectionMenu", "32807", "search, other recorder"},
@@ -321,6 +324,9 @@ TEST(ConnectionMenus, GreyingByViewAndRecorder) {
     const auto root = ConnectionMenuFor(ViewMode::Live, nullptr, s);
     EXPECT_FALSE(root->items[1].enabled);
     EXPECT_EQ(root->items[1].text, QStringLiteral("Disconnect all"));
+    // "Disconnect all" also ends the trying again of a lost connection.
+    s.recorders[4] = &retrying;
+    EXPECT_TRUE(ConnectionMenuFor(ViewMode::Idle, nullptr, s)->items[1].enabled);
 }
 
 TEST_F(ConnectionPanelTest, DragRecorderAndCameraOntoDivisions) {

@@ -48,6 +48,8 @@ TEST(ConnectionToolbar, ButtonsFollowTheModeAndTheSelectedRecorder) {
         const RecorderEntry* selected;
         int connected;
         ConnectionToolbarState expected;
+        bool selectedRetrying = false;
+        int retrying = 0;
     };
     const Case cases[] = {
         {ViewMode::Idle, nullptr, 0, {true, true, false, false, false, false}},
@@ -61,9 +63,14 @@ TEST(ConnectionToolbar, ButtonsFollowTheModeAndTheSelectedRecorder) {
         {ViewMode::RemoteSetup, &online, 1, {false, false, false, false, false, false}},
         {ViewMode::LocalSetup, &offline, 1, {false, false, false, false, false, false}},
         {ViewMode::FullScreen, &online, 1, {U, U, U, U, U, U}},
+        // A recorder whose lost connection is tried again: Disconnect ends the trying.
+        {ViewMode::Idle, &offline, 0, {true, true, true, true, true, true}, true, 1},
+        {ViewMode::Idle, nullptr, 0, {true, U, false, false, false, true}, false, 1},
+        {ViewMode::Live, &offline, 1, {true, true, true, true, true, false}, false, 1},
     };
     for (const Case& c : cases) {
-        const ConnectionToolbarState s = ConnectionToolbarStateFor(c.mode, c.selected, c.connected);
+        const ConnectionToolbarState s =
+            ConnectionToolbarStateFor(c.mode, c.selected, c.connected, c.selectedRetrying, c.retrying);
         const auto& e = c.expected;
         EXPECT_TRUE(s.bar == e.bar && s.add == e.add && s.edit == e.edit && s.remove == e.remove &&
                     s.connect == e.connect && s.disconnect == e.disconnect)
