@@ -15,9 +15,11 @@ QString BackupTexts::StartFailed(bool cannotCreate) {
 }
 
 QString BackupTexts::LiveStopped(const QStringList& includedFullNames, bool stopped, int reason) {
+    // After a failure (a full disk, a folder gone) the files hold only what came before it.
+    const bool done = stopped && reason != 4;
     QString text;
     for (const QString& name : includedFullNames)
-        text += name + (stopped ? QStringLiteral(".avi.....done \r\n") : QStringLiteral(".avi \r\n"));
+        text += name + (done ? QStringLiteral(".avi.....done \r\n") : QStringLiteral(".avi \r\n"));
     text += kRule + (stopped ? QStringLiteral("Stopped...\r\n") : QStringLiteral("Stop fail...\r\n"));
     if (reason == 4)
         text += QStringLiteral("\r\nBackup fail!!!");

@@ -14,7 +14,8 @@ QString LiveStarted(const QStringList& includedFullNames);
 // A start the recorder library refused.
 QString StartFailed(bool cannotCreate);
 // After Stop: each file as done, or, when the library could not stop, "Stop fail..." without
-// claiming any file done. Reason 4 (the backup failed) adds "Backup fail!!!".
+// claiming any file done. Reason 4 (the backup failed) claims no file done either and adds
+// "Backup fail!!!".
 QString LiveStopped(const QStringList& includedFullNames, bool stopped, int reason);
 
 // Search backup: the file names, then "Saving...".

@@ -4,6 +4,8 @@
 #include "app/FixedText.h"
 #include "credentials/CredentialStore.h"
 
+#include <utility>
+
 CServerList::CServerList(SharedState& state, ICredentialStore* credentials, IServerListUi& ui)
     : m_state(state), m_credentials(credentials), m_ui(ui) {}
 
@@ -62,9 +64,22 @@ void CServerList::Save() {
     const ServerListSave save = SaveServerList(m_path, m_entries, m_credentials);
     if (save.keyringUnavailable)
         ReportKeyring(save.keyringError);
-    if (!save.written)
+    if (!save.written) {
         m_ui.ShowMessage(QStringLiteral("The server list could not be saved to %1.").arg(m_path),
                          SharedState::AppTitle());
+        return;
+    }
+    // The file no longer names the recorders that were renamed or deleted: their passwords go now,
+    // and not before, since the file kept after a failed save still names them.
+    if (!m_credentials)
+        return;
+    for (const QString& key : std::exchange(m_staleKeys, {})) {
+        bool used = false;
+        for (const auto& e : m_entries)
+            used = used || (e && CredentialKey(*e) == key);
+        if (!used)
+            m_credentials->Remove(key);
+    }
 }
 
 int CServerList::AddServer() {
@@ -103,7 +118,7 @@ int CServerList::EditServer(int slot) {
     *entry = edited;
     // The password moves with the entry's new name or address.
     if (m_credentials && !m_readOnly && oldKey != CredentialKey(*entry))
-        m_credentials->Remove(oldKey);
+        m_staleKeys.push_back(oldKey);
     Save();
     if (changed)
         changed();
@@ -136,7 +151,7 @@ int CServerList::DeleteServer(int slot) {
     m_entries[slot].reset();
     m_state.recorderCount = Count() - 1;
     if (m_credentials && !m_readOnly)
-        m_credentials->Remove(key);
+        m_staleKeys.push_back(key);
     Save();
     if (changed)
         changed();

@@ -4,6 +4,7 @@
 #include "connection/ServerListFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -59,5 +60,7 @@ private:
     RecorderSlots m_entries;
     QString m_path;
     bool m_readOnly = false; // the file could not be read: keep it as it is
+    // Keyring entries of recorders renamed or deleted, removed once a save leaves no file naming them.
+    QStringList m_staleKeys;
     bool m_keyringReported = false;
 };

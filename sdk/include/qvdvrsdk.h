@@ -221,12 +221,16 @@ typedef struct _sDVR_SEARCH_BACKUP_ENTRY {
 /* entries: DVR_MAX_CAMERAS of them, by camera index. DVR_ERR_NO_DATA (1000) when a file cannot be
  * created; DVR_ERR_INVALID_ARG when no camera is included or a range is not a valid time. */
 int dvrStartLiveBackup(int handle, const _sDVR_LIVE_BACKUP_ENTRY* entries);
-/* Closes the files (index written) and their .sha256 companions. */
+/* Closes the files (index written) and their .sha256 companions. While the backup runs,
+ * DVR_NOTIFY_BACKUP_FAILED (once a run) says a file could not be written: the disk is full, or its
+ * folder was removed or renamed. Nothing more goes into that file; its frames written so far stay
+ * playable, and only whole files get a .sha256. */
 int dvrStopLiveBackup(int handle);
 /* Notifications while it runs: DVR_NOTIFY_BACKUP_CHANNEL_DONE or DVR_NOTIFY_BACKUP_NO_DATA per
  * camera (camera index in the high 16 bits of lParam, the handle in the low ones),
- * DVR_NOTIFY_BACKUP_FAILED when the recorder gives up, DVR_NOTIFY_BACKUP_NETWORK_ERROR when the
- * connection breaks; the files written so far stay playable up to their last whole frame. */
+ * DVR_NOTIFY_BACKUP_FAILED when the recorder gives up or (once a run) a file cannot be written, as
+ * for a live backup; DVR_NOTIFY_BACKUP_NETWORK_ERROR when the connection breaks. The files written
+ * so far stay playable up to their last whole frame. */
 int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries);
 int dvrStopSearchBackup(int handle);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -30,6 +32,15 @@ bool AviWriter::create(const std::string& path, bool withAudio, int frameRate) {
         release();
         return false;
     }
+    struct stat st {};
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        release();
+        return false;
+    }
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    framesToCheck_ = frameRate_;
     return true;
 }
 
@@ -78,8 +89,37 @@ bool AviWriter::writeHeader() {
     }
     if (avformat_write_header(ctx_, nullptr) < 0)
         return false;
+    // The header ends with the "movi" list's type; the packets follow it.
+    moviList_ = avio_tell(ctx_->pb) - 4;
+    avio_flush(ctx_->pb);
+    if (ctx_->pb->error < 0)
+        return false;
+    wholeEnd_ = avio_tell(ctx_->pb);
     headerWritten_ = true;
     return true;
+}
+
+bool AviWriter::writePacket() {
+    if (av_write_frame(ctx_, packet_) < 0)
+        return false;
+    // Each packet reaches the file before the next is taken: a write that fails then leaves every
+    // earlier packet whole in the file, ending at wholeEnd_.
+    avio_flush(ctx_->pb);
+    if (ctx_->pb->error < 0)
+        return false;
+    wholeEnd_ = avio_tell(ctx_->pb);
+    return true;
+}
+
+bool AviWriter::fail() {
+    failed_ = true;
+    return false;
+}
+
+bool AviWriter::stillAtPath() const {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == device_ &&
+           static_cast<uint64_t>(st.st_ino) == inode_;
 }
 
 void AviWriter::LendPacket(std::span<const uint8_t> data) {
@@ -97,10 +137,16 @@ bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts)
     if (!headerWritten_) {
         if (!key)
             return true; // a file starts at a key frame, or its first pictures would not decode
-        if (!writeHeader()) {
-            failed_ = true;
-            return false;
-        }
+        if (!writeHeader())
+            return fail();
+    }
+    // A folder removed or renamed under the file gives the writes no error (they go on into a
+    // file that no folder holds, or one that is elsewhere now): the path is looked at about once
+    // a second of video.
+    if (--framesToCheck_ <= 0) {
+        framesToCheck_ = frameRate_;
+        if (!stillAtPath())
+            return fail();
     }
     if (pts <= lastVideoPts_)
         pts = lastVideoPts_ + 1;
@@ -113,10 +159,8 @@ bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts)
     if (key)
         packet_->flags |= AV_PKT_FLAG_KEY;
     // Not interleaved: the muxer keeps nothing back, so a file cut short loses no written frame.
-    if (av_write_frame(ctx_, packet_) < 0) {
-        failed_ = true;
-        return false;
-    }
+    if (!writePacket())
+        return fail();
     ++videoFrames_;
     return true;
 }
@@ -133,21 +177,91 @@ bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
     packet_->pts = packet_->dts = av_rescale_q(pts, AVRational{1, 8000}, a->time_base);
     packet_->duration = static_cast<int64_t>(data.size());
     packet_->flags |= AV_PKT_FLAG_KEY;
-    if (av_write_frame(ctx_, packet_) < 0) {
-        failed_ = true;
-        return false;
-    }
+    if (!writePacket())
+        return fail();
+    audioBytes_ += static_cast<int64_t>(data.size());
     return true;
 }
 
 bool AviWriter::finish() {
     if (!ctx_)
         return false;
-    bool ok = headerWritten_ && videoFrames_ > 0;
-    if (headerWritten_ && av_write_trailer(ctx_) < 0)
-        ok = false;
+    bool whole = headerWritten_ && videoFrames_ > 0 && !failed_;
+    if (headerWritten_) {
+        bool indexed = av_write_trailer(ctx_) >= 0;
+        if (ctx_->pb) {
+            avio_flush(ctx_->pb);
+            indexed = indexed && ctx_->pb->error >= 0;
+            avio_closep(&ctx_->pb);
+        }
+        if (!indexed) {
+            whole = false;
+            keepWholeFrames();
+        }
+    }
+    whole = whole && stillAtPath();
     release();
-    return ok;
+    return whole;
+}
+
+namespace {
+
+uint32_t Read32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool Put32(int fd, int64_t at, uint32_t value) {
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                              uint8_t(value >> 24)};
+    return ::pwrite(fd, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
+}
+
+} // namespace
+
+void AviWriter::keepWholeFrames() {
+    // A disk that filled up took part of a packet or of the index: the file goes back to its last
+    // whole packet. Cutting a file only frees room, so this works on a full disk too.
+    if (fd_ < 0 || wholeEnd_ <= moviList_ || ::ftruncate(fd_, wholeEnd_) != 0)
+        return;
+    // Then the counts the index would have brought are written into the header in place: the
+    // sizes of the RIFF and "movi" lists, the total frames and each stream's length, so players
+    // read the frames to the end and show the right duration. Only a file still in its first RIFF
+    // list (below 1 GiB) has them all in its header.
+    constexpr int64_t kFirstRiffLimit = int64_t(1) << 30;
+    if (wholeEnd_ >= kFirstRiffLimit || moviList_ < 12)
+        return;
+    std::vector<uint8_t> head(static_cast<size_t>(moviList_) + 4);
+    if (::pread(fd_, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + moviList_, "movi", 4) != 0)
+        return;
+    Put32(fd_, 4, static_cast<uint32_t>(wholeEnd_ - 8));
+    Put32(fd_, moviList_ - 4, static_cast<uint32_t>(wholeEnd_ - moviList_));
+    // Every chunk of the header, lists entered, up to the "movi" list.
+    size_t at = 12;
+    const size_t end = static_cast<size_t>(moviList_) - 8;
+    while (at + 8 <= end) {
+        const uint8_t* chunk = head.data() + at;
+        const uint32_t size = Read32(chunk + 4);
+        const auto data = static_cast<int64_t>(at + 8);
+        if (std::memcmp(chunk, "LIST", 4) == 0) {
+            at += 12;
+            continue;
+        }
+        if (size > end - at - 8)
+            break; // not the header this writer wrote
+        if (std::memcmp(chunk, "avih", 4) == 0 && size >= 20)
+            Put32(fd_, data + 16, static_cast<uint32_t>(videoFrames_)); // total frames
+        else if (std::memcmp(chunk, "dmlh", 4) == 0 && size >= 4)
+            Put32(fd_, data, static_cast<uint32_t>(videoFrames_));
+        else if (std::memcmp(chunk, "strh", 4) == 0 && size >= 36) {
+            // The length, in frames for video and in bytes (one byte a sample) for mu-law sound.
+            if (std::memcmp(chunk + 8, "vids", 4) == 0)
+                Put32(fd_, data + 32, static_cast<uint32_t>(videoFrames_));
+            else if (std::memcmp(chunk + 8, "auds", 4) == 0)
+                Put32(fd_, data + 32, static_cast<uint32_t>(audioBytes_));
+        }
+        at += 8 + size + (size & 1);
+    }
 }
 
 void AviWriter::discard() {
@@ -164,6 +278,10 @@ void AviWriter::release() {
         ctx_ = nullptr;
     }
     av_packet_free(&packet_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
 }
 
 namespace {

@@ -29,21 +29,39 @@ public:
     bool writeVideo(std::span<const uint8_t> data, bool key, int64_t pts);
     // pts in samples of 8 kHz.
     bool writeAudio(std::span<const uint8_t> data, int64_t pts);
-    // Writes the index and closes; true when a playable file with at least one frame remains.
+    // Writes the index and closes; true when the whole recording, with at least one frame, is in
+    // the file at its path. After a failure the frames written before it stay playable: a file cut
+    // by a full disk is trimmed to its last whole frame and its header made to say so, and a file
+    // whose folder was moved is closed with its index where it now lies.
     bool finish();
     // Closes and removes the file (a camera without data).
     void discard();
 
     bool started() const { return headerWritten_; }
+    // A write failed (disk full) or the file left its path (folder removed or renamed): nothing
+    // more goes into it.
+    bool failed() const { return failed_; }
     bool open() const { return ctx_ != nullptr; }
     const std::string& path() const { return path_; }
 
 private:
     bool writeHeader();
     void LendPacket(std::span<const uint8_t> data);
+    // Hands a packet to the muxer and on to the file; false when it did not all reach the file.
+    bool writePacket();
+    bool fail();
+    bool stillAtPath() const;
+    void keepWholeFrames();
     void release();
 
     std::string path_;
+    // The created file itself, whatever becomes of its name: a failed file is trimmed through it,
+    // and its identity tells whether the path still names it.
+    int fd_ = -1;
+    uint64_t device_ = 0, inode_ = 0;
+    int64_t moviList_ = 0;  // offset of the "movi" list's type field, where its size counts from
+    int64_t wholeEnd_ = 0;  // end of the last packet known to be whole in the file
+    int framesToCheck_ = 0; // video frames until the path is looked at again
     AVFormatContext* ctx_ = nullptr;
     AVPacket* packet_ = nullptr;
     bool withAudio_ = false;
@@ -57,6 +75,7 @@ private:
     int64_t lastVideoPts_ = -1;
     int64_t lastAudioEnd_ = 0;
     int64_t videoFrames_ = 0;
+    int64_t audioBytes_ = 0;
 };
 
 // The sha256sum line of a file: hex digest, two spaces, the file's base name, a newline.

@@ -347,14 +347,24 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         if (!proto::decode(payload, f))
             return false;
         if (f.streamId != 0 && f.streamId == searchStream_.load()) {
-            std::lock_guard lock(backupMutex_);
-            backupVideo(search_[f.camera], f, true);
+            bool failed;
+            {
+                std::lock_guard lock(backupMutex_);
+                failed = firstFailureOfRun(true, backupVideo(search_[f.camera], f, true));
+            }
+            if (failed)
+                notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
             return true;
         }
         if (f.streamId == acceptStream_.load()) {
-            std::lock_guard lock(backupMutex_);
-            if (liveRunning_)
-                backupVideo(live_[f.camera], f, false);
+            bool failed = false;
+            {
+                std::lock_guard lock(backupMutex_);
+                if (liveRunning_)
+                    failed = firstFailureOfRun(false, backupVideo(live_[f.camera], f, false));
+            }
+            if (failed)
+                notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
         }
         if (f.streamId == acceptStream_.load() && decoderReady_[f.camera] &&
             decoderStream_[f.camera] == f.streamId)
@@ -366,16 +376,24 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         if (!proto::decode(payload, a))
             return false;
         if (a.streamId != 0 && a.streamId == searchStream_.load()) {
-            std::lock_guard lock(backupMutex_);
-            backupAudio(search_[a.camera], a, true);
+            bool failed;
+            {
+                std::lock_guard lock(backupMutex_);
+                failed = firstFailureOfRun(true, backupAudio(search_[a.camera], a, true));
+            }
+            if (failed)
+                notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
             return true;
         }
         if (a.streamId == acceptStream_.load()) {
+            bool failed = false;
             {
                 std::lock_guard lock(backupMutex_);
                 if (liveRunning_)
-                    backupAudio(live_[a.camera], a, false);
+                    failed = firstFailureOfRun(false, backupAudio(live_[a.camera], a, false));
             }
+            if (failed)
+                notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
             onAudio(a);
         }
         return true;
@@ -406,22 +424,27 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         if (b.streamId == 0 || b.streamId != searchStream_.load())
             return true;
         unsigned kind = DVR_NOTIFY_BACKUP_NO_DATA;
+        bool tell = true;
         {
             std::lock_guard lock(backupMutex_);
             BackupCamera& c = search_[b.camera];
             if (c.writer) {
-                if (!b.hadData) {
+                if (!b.hadData && !c.writer->failed()) {
                     c.writer->discard();
                 } else {
-                    // Pictures came but no playable file could be kept (disk full, folder gone).
+                    // Pictures came but the whole recording could not be kept (disk full, folder
+                    // gone); what was written before stays in the file.
                     const bool saved = c.writer->finish() && writeSha256File(c.writer->path());
                     kind = saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_FAILED;
+                    if (!saved)
+                        tell = firstFailureOfRun(true, true);
                 }
                 c.writer.reset();
             }
         }
         if (kind == DVR_NOTIFY_BACKUP_FAILED) {
-            notify(kind, handle_);
+            if (tell)
+                notify(kind, handle_);
             return true;
         }
         notify(kind, static_cast<long>((static_cast<unsigned long>(b.camera) << 16) |
@@ -696,9 +719,17 @@ void DvrConnection::stats(DvrStats& out) {
     out.decodeErrors = decodeErrors_.load();
 }
 
-void DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
-    if (!b.writer)
-        return;
+bool DvrConnection::firstFailureOfRun(bool search, bool failedNow) {
+    bool& told = search ? searchFailureTold_ : liveFailureTold_;
+    if (!failedNow || told)
+        return false;
+    told = true;
+    return true;
+}
+
+bool DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
+    if (!b.writer || b.writer->failed())
+        return false;
     const int rate = frameRate();
     int64_t pts;
     if (search) {
@@ -716,11 +747,12 @@ void DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, boo
     }
     if (!b.writer->writeVideo(f.data, (f.flags & 1) != 0, pts))
         ++decodeErrors_;
+    return b.writer->failed();
 }
 
-void DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
-    if (!b.writer || !b.audio || !b.writer->started())
-        return;
+bool DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
+    if (!b.writer || !b.audio || !b.writer->started() || b.writer->failed())
+        return false;
     int64_t pts;
     if (search)
         pts = (wallOf(a.time) - b.baseWall) * 8000;
@@ -728,6 +760,7 @@ void DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, boo
         pts = std::llround(std::chrono::duration<double>(std::chrono::steady_clock::now() - b.t0).count() *
                            8000);
     b.writer->writeAudio(a.data, std::max<int64_t>(0, pts));
+    return b.writer->failed();
 }
 
 void DvrConnection::finishLiveLocked() {
@@ -764,6 +797,7 @@ int DvrConnection::startLiveBackup(const _sDVR_LIVE_BACKUP_ENTRY* entries) {
         return DVR_ERR_TRANSFER;
     std::lock_guard lock(backupMutex_);
     finishLiveLocked();
+    liveFailureTold_ = false;
     bool any = false;
     for (int c = 0; c < proto::kMaxCameras; ++c) {
         const _sDVR_LIVE_BACKUP_ENTRY& e = entries[c];
@@ -841,6 +875,7 @@ int DvrConnection::startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries) {
             search_[c].audio = (e.option & 1) != 0;
         }
         searchRunning_ = true;
+        searchFailureTold_ = false;
     }
     std::vector<uint8_t> body;
     const int rc = request(

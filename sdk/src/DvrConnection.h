@@ -111,8 +111,11 @@ private:
         int width = 0, height = 0;
         std::vector<uint8_t> extradata;
     };
-    void backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
-    void backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
+    // Both write into the camera's file; true when this frame was the one its file failed at.
+    bool backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
+    bool backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
+    // Whether a file failing now is the run's first failure, which is told once.
+    bool firstFailureOfRun(bool search, bool failedNow);
     // Both close their files; the caller holds backupMutex_.
     void finishLiveLocked();
     void finishSearchLocked();
@@ -144,8 +147,10 @@ private:
     std::mutex backupMutex_;
     BackupCamera live_[ubo::proto::kMaxCameras];
     bool liveRunning_ = false;
+    bool liveFailureTold_ = false;
     BackupCamera search_[ubo::proto::kMaxCameras];
     bool searchRunning_ = false;
+    bool searchFailureTold_ = false;
     std::atomic<uint32_t> searchStream_{0}; // the running search backup's stream; 0 none
     CameraStreamInfo streamInfo_[ubo::proto::kMaxCameras];
 

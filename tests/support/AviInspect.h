@@ -1,6 +1,7 @@
 #pragma once
 // What a player finds in a backup file, read with libavformat and libavcodec: codec, size,
-// duration, sound, the first and last video packet times, every picture decoded, and a seek.
+// duration, sound, the first and last video packet times, every picture decoded, packets cut
+// short, and a seek.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,6 +21,7 @@ struct AviFacts {
     bool hasAudio = false;
     double firstVideo = -1, lastVideo = -1; // packet times, seconds
     int videoPackets = 0;                   // with data
+    int damaged = 0;                        // packets the file holds only part of
     int decoded = 0;                        // pictures the decoder gave back, flushed at the end
     bool seeks = false;                     // a seek to the middle lands on a packet
 };
@@ -63,6 +65,8 @@ inline AviFacts inspect(const std::string& path) {
             ++f.decoded;
     };
     while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->flags & AV_PKT_FLAG_CORRUPT)
+            ++f.damaged;
         if (pkt->stream_index == vi && pkt->size > 0) {
             const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
             const double t = static_cast<double>(ts) * av_q2d(vs->time_base);

@@ -74,13 +74,13 @@ TEST(BackupNames, LiveEntriesFillTheRecordersCamerasOnlyAndRefuseWhatDoesNotFit)
     EXPECT_EQ(BackupNames::Check(deep, QStringLiteral("Shop"), false), BackupNames::Fit::Fits);
 }
 
-TEST(BackupTexts, StoppedListsTheFilesDoneOnlyWhenTheStopWorked) {
+TEST(BackupTexts, StoppedListsTheFilesDoneOnlyWhenTheStopWorkedAndNothingFailed) {
     const QStringList names = {QStringLiteral("/v/A_Camera_1"), QStringLiteral("/v/100%_Camera_3")};
     EXPECT_EQ(BackupTexts::LiveStopped(names, true, 0),
               QStringLiteral("/v/A_Camera_1.avi.....done \r\n/v/100%_Camera_3.avi.....done \r\n"
                              "----------------------\r\nStopped...\r\n"));
     EXPECT_EQ(BackupTexts::LiveStopped(names, true, 4),
-              QStringLiteral("/v/A_Camera_1.avi.....done \r\n/v/100%_Camera_3.avi.....done \r\n"
+              QStringLiteral("/v/A_Camera_1.avi \r\n/v/100%_Camera_3.avi \r\n"
                              "----------------------\r\nStopped...\r\n\r\nBackup fail!!!"));
     EXPECT_EQ(
         BackupTexts::LiveStopped(names, false, 0),
