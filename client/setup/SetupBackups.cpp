@@ -2,6 +2,10 @@
 
 #include "app/ProgramFolder.h"
 #include "files/AtomicFile.h"
+#include "setup/CSetupRecord.h"
+#include "setup/UserAccounts.h"
+
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +24,18 @@ QString RecorderPart(const QString& recorderName) {
         else if (c == QLatin1Char(' '))
             part += QLatin1Char('_');
     return part.isEmpty() ? QStringLiteral("recorder") : part;
+}
+
+std::vector<std::uint8_t> WithoutSecrets(std::uint32_t versionCode, std::span<const std::uint8_t> record) {
+    CSetupRecord holder(versionCode);
+    if (!holder.Adopt(record))
+        return {};
+    // The unpacked text fields point into the holder's bytes.
+    for (int u = 0; u < CSetupRecord::kUsers; ++u)
+        std::memset(UserAccounts::PasswordField(holder.User(u)), 0, UserAccounts::kPasswordBytes);
+    std::memset(holder.smtpPassword, 0, CSetupRecord::kSmtpPasswordBytes);
+    const auto bytes = holder.Bytes();
+    return {bytes.begin(), bytes.end()};
 }
 
 QString Keep(const QString& recorderName, std::span<const std::uint8_t> record, const QDateTime& at) {

@@ -145,7 +145,8 @@ void SetupCommands::Save() {
     {
         WaitCursor wait;
         m_container->SaveToRecord(*m_record);
-        m_lastBackup = SetupBackups::Keep(Field(m_entry->name), m_received);
+        m_lastBackup = SetupBackups::Keep(Field(m_entry->name),
+                                          SetupBackups::WithoutSecrets(m_record->versionCode, m_received));
     }
     m_saving = true;
     m_container->setEnabled(false);

@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,8 +190,22 @@ TEST_P(SetupE2ETest, SavedEditsReachTheRecorderInExactlyTheirBytes) {
     QFile backup(dialog->Setup()->LastBackup());
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     const QByteArray kept = backup.readAll();
-    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), before);
+    ASSERT_EQ(static_cast<std::size_t>(kept.size()), before.size());
     EXPECT_TRUE(backup.fileName().startsWith(SetupBackups::Folder()));
+    // Every byte as received except the passwords, which are not kept on disk.
+    const ubo::proto::SetupLayout& l =
+        ubo::proto::setupLayout(ubo::proto::setupKindForModel(std::atoi(GetParam().model)));
+    std::vector<bool> secret(before.size(), false);
+    for (int u = 0; u < ubo::proto::kSetupUsers; ++u)
+        std::fill_n(secret.begin() + l.users + ubo::proto::kSetupUserBytes * u + 32, 32, true);
+    std::fill_n(secret.begin() + l.smtpPassword, 32, true);
+    bool adminPasswordWasThere = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto k = static_cast<std::uint8_t>(kept[static_cast<qsizetype>(i)]);
+        EXPECT_EQ(k, secret[i] ? 0 : before[i]) << "byte " << i;
+        adminPasswordWasThere = adminPasswordWasThere || (secret[i] && before[i] != 0);
+    }
+    EXPECT_TRUE(adminPasswordWasThere);
 
     // While this client holds the setup another is refused; after it leaves, the other is let in.
     const int other = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 5000);
