@@ -405,7 +405,9 @@ std::string CSetupRecord::Title(int camera) const {
 
 void CSetupRecord::SetTitle(int camera, std::string_view title) {
     const std::string_view kept = title.substr(0, kTitleBytes - 1);
-    if (Title(camera) == kept)
+    // A recorder may fill all twelve bytes; the title comes back cut to what can be written, and
+    // that is no change.
+    if (std::string_view(Title(camera)).substr(0, kTitleBytes - 1) == kept)
         return;
     WriteBoundedText(cameras[camera].title, kTitleBytes, kept);
 }

@@ -90,7 +90,8 @@ public:
     // A camera's title, read up to its first NUL or the field's end.
     std::string Title(int camera) const;
     // Writes at most kTitleBytes - 1 characters and pads the field with NULs; the field is left
-    // alone when the title is unchanged.
+    // alone when the title is unchanged (a title filling the whole field counts as unchanged when
+    // it comes back cut to kTitleBytes - 1).
     void SetTitle(int camera, std::string_view title);
     std::string SoftwareVersion() const;
     std::string HardwareVersion() const;
