@@ -42,7 +42,10 @@ std::vector<DiscJobRecord> ReadRecords() {
          at += kDiscJobRecordSize) {
         DiscJobRecordBytes bytes;
         std::memcpy(bytes.data(), data.constData() + at, bytes.size());
-        records.push_back(DecodeDiscJobRecord(bytes));
+        // A record no writer made (a path without its end) could not be written back, and would
+        // keep every later job out of the file.
+        if (DiscJobRecord record; TryDecodeDiscJobRecord(bytes, record))
+            records.push_back(std::move(record));
     }
     return records;
 }

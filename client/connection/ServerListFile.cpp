@@ -41,6 +41,19 @@ RecorderEntry FromOldRecord(const unsigned char* record, const OldLayout& l) {
     return e;
 }
 
+// The file may hold anything: every text ends inside its field, as the records this program
+// writes do, since the connection hands the address, user and password on as C strings.
+template <std::size_t N> void EndInField(char (&field)[N]) {
+    field[N - 1] = '\0';
+}
+void EndTextsInFields(RecorderEntry& e) {
+    EndInField(e.name);
+    EndInField(e.address);
+    EndInField(e.userName);
+    EndInField(e.password);
+    EndInField(e.port);
+}
+
 } // namespace
 
 QString ServerListPath(const QString& configurationFolder) {
@@ -83,6 +96,7 @@ ServerListLoad LoadServerList(const QString& path, ServerRecordFormat format, Re
             e = FromOldRecord(record, *old);
         else
             std::memcpy(&e, record, sizeof e);
+        EndTextsInFields(e);
         e.slot = load.count;
         e.connected = 0;
         e.ordinal = -1;

@@ -74,6 +74,16 @@ DiscJobRecord DecodeDiscJobRecord(const DiscJobRecordBytes& bytes) {
     return record;
 }
 
+bool TryDecodeDiscJobRecord(const DiscJobRecordBytes& bytes, DiscJobRecord& record) {
+    const auto ends = [&](std::size_t at) {
+        return std::memchr(bytes.data() + at, 0, kDiscJobTextSize) != nullptr;
+    };
+    if (!ends(2) || !ends(2 + kDiscJobTextSize))
+        return false;
+    record = DecodeDiscJobRecord(bytes);
+    return true;
+}
+
 std::string DiscJobProgramFolder() {
     std::string buffer(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
@@ -142,7 +152,9 @@ int ReadDiscJobs(const std::string& jobFilePath, std::uint32_t& word0, std::uint
 
     DiscJobRecordBytes recordBytes{};
     while (std::fread(recordBytes.data(), 1, recordBytes.size(), file.get()) == recordBytes.size()) {
-        DiscJobRecord record = DecodeDiscJobRecord(recordBytes);
+        DiscJobRecord record;
+        if (!TryDecodeDiscJobRecord(recordBytes, record))
+            continue;
         // Sources are local paths ('/'), disc paths use '\' between folders.
         if (record.sourcePath.size() > 1 && record.sourcePath.back() == '/')
             record.sourcePath.pop_back();

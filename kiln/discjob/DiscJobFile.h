@@ -50,6 +50,10 @@ bool EncodeDiscJobHeader(const DiscJobHeader& header, DiscJobHeaderBytes& out);
 bool EncodeDiscJobRecord(const DiscJobRecord& record, DiscJobRecordBytes& out);
 DiscJobHeader DecodeDiscJobHeader(const DiscJobHeaderBytes& bytes);
 DiscJobRecord DecodeDiscJobRecord(const DiscJobRecordBytes& bytes);
+// The readers' form: false, and the record left alone, when a path fills its whole field without
+// its NUL. No writer of this format makes such a record, and cutting the path would name another
+// file than the one meant.
+bool TryDecodeDiscJobRecord(const DiscJobRecordBytes& bytes, DiscJobRecord& record);
 
 // Folder of the running program file (no trailing separator); empty when it cannot be found.
 std::string DiscJobProgramFolder();
@@ -64,8 +68,9 @@ int WriteDiscJobFile(const std::string& jobFilePath, const std::string& sourcePa
                      const std::string& discPath, bool deleteAfterBurn);
 
 // Burner side: reads the job file once and expands every complete record into `jobs` through
-// AddJobPath (a short tail is ignored). The label is always "BACKUP". On kDiscJobMissing and
-// kDiscJobUnreadable both words are 0 and the list is left empty, so the burn still runs over no
-// files; kDiscJobMissing also tells the caller to reset the recorder-side flags.
+// AddJobPath (a short tail is ignored, and so is a record TryDecodeDiscJobRecord refuses). The
+// label is always "BACKUP". On kDiscJobMissing and kDiscJobUnreadable both words are 0 and the
+// list is left empty, so the burn still runs over no files; kDiscJobMissing also tells the
+// caller to reset the recorder-side flags.
 int ReadDiscJobs(const std::string& jobFilePath, std::uint32_t& word0, std::uint32_t& word4,
                  std::string& label, BurnJobList& jobs);

@@ -1,5 +1,6 @@
 #include "DescriptionFiles.h"
 
+#include "BurnJobList.h"
 #include "CIniFile.h"
 #include "CKTime.h"
 #include "KilnRegistry.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -58,12 +60,20 @@ std::string MergeDescriptionFiles(const std::string& workFolder, const std::stri
     ReadOrCreate(local);
     ReadOrCreate(merge);
 
-    const int first = merge.GetNumKeys();
+    // The new sections are numbered after the disc's. A disc's copy need not number its own from
+    // 0 without a gap: a number it uses already is passed over, so none of its sections is
+    // overwritten.
+    std::set<std::string> taken;
+    for (int i = 0; i < merge.GetNumKeys(); ++i)
+        taken.insert(ToLowerAscii(merge.SectionName(i)));
+    int number = merge.GetNumKeys();
     for (int i = 0; i < local.GetNumKeys(); ++i) {
         const std::string from = local.SectionName(i);
         CKTime start(local.GetValueI(from, "startday"), local.GetValueI(from, "startsec"));
         CKTime end(local.GetValueI(from, "endday"), local.GetValueI(from, "endsec"));
-        const std::string to = std::to_string(first + i);
+        while (taken.count(std::to_string(number)))
+            ++number;
+        const std::string to = std::to_string(number++);
         merge.SetValueI(to, "startday", start.GetTotalDay());
         merge.SetValueI(to, "startsec", start.GetCSecPDay());
         merge.SetValueI(to, "endday", end.GetTotalDay());

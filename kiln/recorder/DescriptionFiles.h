@@ -11,10 +11,10 @@ class KilnRegistry;
 inline constexpr const char* kDescriptionLocalName = "descrpt_local.ini";
 inline constexpr const char* kDescriptionMergeName = "descrptmerge.ini";
 
-// Merges the sections of `newFile` after those of the disc's copy, renumbered to follow them,
-// in `workFolder` (created when missing). `fetchDiscCopy` writes the disc's copy to the given
-// path and returns false when there is none. Sets `descriptionFilePath` to the work copy of the
-// new file and returns the merged file's path.
+// Merges the sections of `newFile` after those of the disc's copy, renumbered to follow them
+// (passing over numbers the disc's copy uses), in `workFolder` (created when missing).
+// `fetchDiscCopy` writes the disc's copy to the given path and returns false when there is none.
+// Sets `descriptionFilePath` to the work copy of the new file and returns the merged file's path.
 std::string MergeDescriptionFiles(const std::string& workFolder, const std::string& newFile,
                                   const std::function<bool(const std::string& localPath)>& fetchDiscCopy,
                                   std::string& descriptionFilePath);

@@ -16,8 +16,9 @@ KilnConfig KilnConfig::Load(const QString& iniPath) {
         file = file.trimmed();
         if (file.startsWith(QLatin1String("stdio:")))
             file = file.mid(6);
-        // Only absolute paths: a relative one would depend on where kiln was started from.
-        if (QDir::isAbsolutePath(file))
+        // Only absolute paths: a relative one would depend on where kiln was started from. (Qt
+        // counts ":/..." as absolute, a path into its resources; the file system does not.)
+        if (file.startsWith(QLatin1Char('/')))
             config.fileDrives.push_back("stdio:" + QFile::encodeName(file).toStdString());
     }
     bool ok = false;

@@ -21,8 +21,14 @@ DeclaredSpace& DeclaredFree() {
 
 QString NearestExisting(const QString& path) {
     QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    while (!info.exists() && !info.isRoot())
-        info = QFileInfo(info.absolutePath());
+    while (!info.exists() && !info.isRoot()) {
+        const QFileInfo parent(info.absolutePath());
+        // Not every path climbs to the root: Qt reads one beginning with ':' as a path into its
+        // resources, whose top is its own parent. Each step must shorten the path.
+        if (parent.absoluteFilePath().size() >= info.absoluteFilePath().size())
+            break;
+        info = parent;
+    }
     return info.absoluteFilePath();
 }
 
