@@ -89,7 +89,8 @@ private:
     void Show(const QString& text, const QString& caption);
     void OnStreamError(int slot);
 
-    // Trying a lost connection again.
+    // Trying a lost connection again. Like every field here, read and written on the user-interface
+    // thread only; the connection threads answer by message.
     struct Retry {
         RecorderEntry* entry = nullptr; // while on
         bool on = false;

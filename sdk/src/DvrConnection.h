@@ -9,9 +9,9 @@
 //   writeMutex_    serialises sends
 //   mutex_         guards pending_, notifies_, cameraInfo_ writes, lost_/closing_ transitions
 //   frames_        has its own lock
-//   backupMutex_   guards the backup writers (live_, search_, their running flags) and streamInfo_;
-//                  the receiver writes frames under it, callers start and stop under it, and no
-//                  notification is posted while it is held
+//   backupMutex_   guards the backup writers (live_, search_, their running and failure-told
+//                  flags) and streamInfo_; the receiver writes frames under it, callers start and
+//                  stop under it, and no notification is posted while it is held
 //   receiver-only: reader_, decoders_, acceptStream_ writes, stall timing
 #include "AviWriter.h"
 #include "FrameQueue.h"
