@@ -43,6 +43,11 @@ extern "C" {
 #define DVR_EVENT_CAMERAS_CHANGED 107
 #define DVR_EVENT_ZONE_CHANGED 110
 
+/* Detail of a DVR_EVENT_CLOSED that the library itself reports: the connection broke without a
+ * word from the recorder (it died, restarted or the network failed). Recorders' own details have
+ * kinds 1 and 2. */
+#define DVR_CLOSE_LOST 0x00030000
+
 /* Frame kinds. */
 #define DVR_FRAME_VIDEO 1
 #define DVR_FRAME_AUDIO 10

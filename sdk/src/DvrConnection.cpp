@@ -217,7 +217,7 @@ void DvrConnection::lost() {
     if (searchBroken)
         notify(DVR_NOTIFY_BACKUP_NETWORK_ERROR, handle_);
     if (tell) {
-        queueEvent(DVR_EVENT_CLOSED, 0);
+        queueEvent(DVR_EVENT_CLOSED, DVR_CLOSE_LOST);
         notify(DVR_NOTIFY_EVENT, handle_);
     }
 }

@@ -123,7 +123,7 @@ TEST_F(RecorderTest, RestartDropsClientsWhoCanComeBack) {
     ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_EVENT));
     const _sDVR_NOTIFY n = readEvent(h);
     EXPECT_EQ(n.code, DVR_EVENT_CLOSED);
-    EXPECT_EQ(n.detail, 0);
+    EXPECT_EQ(n.detail, DVR_CLOSE_LOST) << "the library itself saw the connection break";
     int again = -1;
     for (int i = 0; i < 200 && again < 0; ++i) {
         again = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 2000);
