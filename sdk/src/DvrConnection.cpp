@@ -488,16 +488,17 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
 }
 
 void DvrConnection::onVideo(const proto::VideoFrame& f) {
-    lastFrameNs_ = nowNs();
     VideoDecoder& dec = decoders_[f.camera];
     const int rc = dec.decode(f.data);
     if (rc < 0) {
+        // A damaged frame is counted and skipped; the stream goes on with the next. Only a
+        // stream that brings nothing that decodes for a while is reported, as a stalled one is.
         ++decodeErrors_;
-        streamError();
         return;
     }
     if (rc == 0)
         return;
+    lastFrameNs_ = nowNs();
     const int i = frames_.acquire();
     if (i < 0)
         return;
