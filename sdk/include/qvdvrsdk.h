@@ -34,7 +34,8 @@ extern "C" {
 #define DVR_NOTIFY_BACKUP_NETWORK_ERROR 3
 #define DVR_NOTIFY_BACKUP_FAILED 4
 #define DVR_NOTIFY_BACKUP_NO_DATA 5
-#define DVR_NOTIFY_STREAM_ERROR 6 /* the stream stalled or a frame could not be decoded */
+#define DVR_NOTIFY_STREAM_ERROR                                                                              \
+    6 /* a stream or a search backup stalled: nothing came, or nothing that decodes */
 
 /* Event codes of dvrGetNotify. */
 #define DVR_EVENT_CLOSED 101      /* the recorder closed the connection; detail says why */
