@@ -534,6 +534,8 @@ void CMainDialog::ReturnToLive() {
     // mode with "Please stop playback first.".
     if (m_state.searchPlaying.load())
         StopPlayback();
+    if (m_state.Mode() == ViewMode::RemoteSetup && m_setup)
+        m_setup->ReportLastSave();
     LatchModeButton(IDC_LIVE_MODE);
     SwitchMode(ViewMode::Live);
 }
