@@ -376,7 +376,9 @@ void CMainDialog::CreateBackupCommands() {
     };
     hooks.searchTime = [this] { return m_searchView->SearchTime(); };
     hooks.setHint = [this](const QString& text) { m_statusBar->SetPaneText(1, text); };
-    hooks.setPendingReason = [this](const QString& reason) { m_connections->SetPendingReason(reason); };
+    hooks.setPendingReason = [this](int slot, const QString& reason) {
+        m_connections->SetPendingReason(slot, reason);
+    };
     hooks.disconnectSlot = [this](int slot) { m_connections->DisconnectSlot(slot); };
     m_backup = new BackupCommands(m_state, this, std::move(hooks));
 }

@@ -118,7 +118,7 @@ public:
 
     // IConnectionHost (CMainDialogConnections.cpp).
     void ReturnToLive() override;
-    void SetPendingDisconnectReason(const QString& reason) override;
+    void SetPendingDisconnectReason(int slot, const QString& reason) override;
     void StopPlayback() override;
     void StartPacingRedraw(int periodMs) override;
     void ApplyActiveAccountGroup() override;

@@ -29,8 +29,8 @@ void CMainDialog::DisconnectSlot(int slot) {
     m_connections->DisconnectEntry(m_serverList->Entry(slot));
 }
 
-void CMainDialog::SetPendingDisconnectReason(const QString& reason) {
-    m_connections->SetPendingReason(reason);
+void CMainDialog::SetPendingDisconnectReason(int slot, const QString& reason) {
+    m_connections->SetPendingReason(slot, reason);
 }
 
 void CMainDialog::FailLiveBackup() {

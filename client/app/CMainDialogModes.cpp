@@ -530,6 +530,12 @@ void CMainDialog::OnSearchActiveCommand() {
 void CMainDialog::ReturnToLive() {
     if (m_state.Mode() == ViewMode::Live)
         return;
+    // The recorder that played went away: its playback ended with it, and must not hold the
+    // mode with "Please stop playback first.".
+    if (m_state.searchPlaying.load())
+        StopPlayback();
+    if (m_state.Mode() == ViewMode::RemoteSetup && m_setup)
+        m_setup->ReportLastSave();
     LatchModeButton(IDC_LIVE_MODE);
     SwitchMode(ViewMode::Live);
 }

@@ -34,7 +34,7 @@ void CMainDialog::CreateSetupCommands() {
         m_statusBar->SetPaneText(1, reason);
         m_connections->DisconnectEntry(entry);
         // After the operator's disconnection reset it, so the closed connection shows it.
-        SetPendingDisconnectReason(reason);
+        SetPendingDisconnectReason(entry->slot, reason);
     };
     hooks.storePassword = [this](RecorderEntry* entry, const QString& password) {
         m_serverList->SetPassword(entry->slot, password);

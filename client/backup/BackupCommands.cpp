@@ -336,7 +336,7 @@ bool BackupCommands::OnNotice(unsigned kind, std::intptr_t lParam, const Recorde
         CMessageBox::Show(m_window, QStringLiteral("Network error!"), QStringLiteral("Backup Fail"),
                           QMessageBox::Ok, QMessageBox::Warning);
         if (m_hooks.setPendingReason)
-            m_hooks.setPendingReason(ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
+            m_hooks.setPendingReason(slot, ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
         if (m_hooks.disconnectSlot)
             m_hooks.disconnectSlot(slot);
         return true;

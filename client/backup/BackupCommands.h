@@ -29,7 +29,7 @@ struct BackupHooks {
     // Status bar pane 1.
     std::function<void(const QString&)> setHint;
     // The text shown once a connection is closed, and closing the recorder's connection.
-    std::function<void(const QString&)> setPendingReason;
+    std::function<void(int slot, const QString&)> setPendingReason;
     std::function<void(int slot)> disconnectSlot;
 };
 

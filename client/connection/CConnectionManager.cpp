@@ -36,6 +36,7 @@ bool StreamsLive(ViewMode m) {
 
 CConnectionManager::CConnectionManager(SharedState& state, IConnectionHost& host, QWidget* dialogParent)
     : m_state(state), m_host(host), m_dialogParent(dialogParent) {
+    m_pendingReasons.fill(QStringLiteral(" "));
     m_messages.On(WM_CONNECT_FAILED, [this](AppMessage& m) { OnConnectFailed(m.WParam(), m.LParam()); });
     m_messages.On(WM_CONNECTION_CHANGED, [this](AppMessage& m) {
         OnConnectionChanged(m.WParam() == 1, reinterpret_cast<TreeItemHandle>(m.LParam()),
@@ -63,6 +64,15 @@ CConnectionManager::~CConnectionManager() {
 
 bool CConnectionManager::event(QEvent* e) {
     return m_messages.Dispatch(e, *this) || QObject::event(e);
+}
+
+void CConnectionManager::SetPendingReason(int slot, const QString& reason) {
+    if (slot >= 0 && slot < kMaxRecorders)
+        m_pendingReasons[slot] = reason;
+}
+
+QString CConnectionManager::PendingReason(int slot) const {
+    return slot >= 0 && slot < kMaxRecorders ? m_pendingReasons[slot] : QStringLiteral(" ");
 }
 
 CServer* CConnectionManager::Server(int slot) const {
@@ -127,7 +137,7 @@ void CConnectionManager::DisconnectEntry(RecorderEntry* entry) {
     if (!entry || !entry->connected)
         return;
     m_keepClosed[entry->slot] = true;
-    m_pendingReason = QStringLiteral(" ");
+    SetPendingReason(entry->slot, QStringLiteral(" "));
     entry->connected = 0;
     m_host.DisableRecorderControls();
     if (CServer* server = Server(entry->slot))
@@ -137,7 +147,7 @@ void CConnectionManager::DisconnectEntry(RecorderEntry* entry) {
 void CConnectionManager::DropConnection(RecorderEntry* entry, const QString& reason) {
     if (!entry || !entry->connected)
         return;
-    m_pendingReason = reason;
+    SetPendingReason(entry->slot, reason);
     entry->connected = 0;
     m_host.DisableRecorderControls();
     if (CServer* server = Server(entry->slot))
@@ -333,7 +343,7 @@ void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lP
     const bool again = retry && back.isValid() && back.elapsed() < RetryPolicy::kSettledMs;
     back.invalidate();
     if (again)
-        m_pendingReason = QStringLiteral(" ");
+        SetPendingReason(entry->slot, QStringLiteral(" "));
     EndConnectionThread(entry->slot);
     entry->ordinal = -1;
     CloseRecorderDialogs();
@@ -351,9 +361,9 @@ void CConnectionManager::OnConnectFailed(std::uintptr_t wParam, std::intptr_t lP
         StartRetrying(*entry, again);
     if (m_state.refused.exchange(0))
         Show(ClientStrings::Load(IDS_INTERRUPTED_BY_REMOTE), SharedState::AppTitle());
-    if (m_pendingReason != QStringLiteral(" ")) {
-        const QString reason = m_pendingReason;
-        m_pendingReason = QStringLiteral(" ");
+    const QString reason = PendingReason(entry->slot);
+    if (reason != QStringLiteral(" ")) {
+        SetPendingReason(entry->slot, QStringLiteral(" "));
         Show(reason, SharedState::AppTitle());
     }
 }
@@ -383,7 +393,7 @@ void CConnectionManager::OnDvrNotify(unsigned kind, const RecorderNotice& notice
             else if (active && mode == ViewMode::FullScreen)
                 m_host.LeaveFullScreen();
             if (const auto reason = DisconnectReasonText(notify.code, notify.detail))
-                m_pendingReason = *reason;
+                SetPendingReason(slot, *reason);
             if (!RetryPolicy::RetriesClosing(notify.code, notify.detail))
                 m_keepClosed[slot] = true;
             DisconnectSlot(slot);
@@ -446,7 +456,7 @@ void CConnectionManager::OnStreamError(int slot) {
         if (++m_state.stallCounters[slot] >= 3) {
             if (!IsLiveView(mode) && mode != ViewMode::Idle)
                 m_host.ReturnToLive();
-            m_pendingReason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
+            SetPendingReason(slot, ClientStrings::Load(IDS_REMOTE_DISCONNECTED));
             DisconnectSlot(slot);
             m_state.stallCounters[slot] = 0;
         }

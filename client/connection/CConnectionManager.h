@@ -61,9 +61,10 @@ public:
                              const struct LoginResult* login = nullptr);
     void OnDvrNotify(unsigned kind, const struct RecorderNotice& notice);
 
-    // The text shown once the connection is closed; " " for none.
-    void SetPendingReason(const QString& reason) { m_pendingReason = reason; }
-    QString PendingReason() const { return m_pendingReason; }
+    // The text shown once the connection of the recorder in `slot` is closed; " " for none. Each
+    // recorder keeps its own, so that recorders lost together each say why.
+    void SetPendingReason(int slot, const QString& reason);
+    QString PendingReason(int slot) const;
 
     // Where the camera items are marked as shown or not; none until the panel exists.
     void SetTreeMarker(ITreeMarker* marker) { m_treeMarker = marker; }
@@ -116,7 +117,7 @@ private:
     MessageMap m_messages;
     std::array<std::unique_ptr<CServer>, kMaxRecorders> m_servers;
     std::array<std::array<std::unique_ptr<CameraNode>, 16>, kMaxRecorders> m_nodes;
-    QString m_pendingReason = QStringLiteral(" ");
+    std::array<QString, kMaxRecorders> m_pendingReasons;
     bool m_connecting = false;
     ITreeMarker* m_treeMarker = nullptr;
 

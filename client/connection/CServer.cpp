@@ -408,8 +408,9 @@ void CServer::OnSearchPlay(const SearchPlayRequest& request) {
         if (mode != ViewMode::Live && mode != ViewMode::FullScreen)
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ReturnToLive(); });
         const QString reason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
-        PostToHost(m_state.mainWindow, m_host,
-                   [reason](IConnectionHost& h) { h.SetPendingDisconnectReason(reason); });
+        PostToHost(m_state.mainWindow, m_host, [slot = m_slot, reason](IConnectionHost& h) {
+            h.SetPendingDisconnectReason(slot, reason);
+        });
         Disconnect(m_treeItem);
         return;
     }
@@ -509,8 +510,9 @@ void CServer::NoFrame() {
             PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.ReturnToLive(); });
         PostToHost(m_state.mainWindow, m_host, [](IConnectionHost& h) { h.FailLiveBackup(); });
         const QString reason = ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
-        PostToHost(m_state.mainWindow, m_host,
-                   [reason](IConnectionHost& h) { h.SetPendingDisconnectReason(reason); });
+        PostToHost(m_state.mainWindow, m_host, [slot = m_slot, reason](IConnectionHost& h) {
+            h.SetPendingDisconnectReason(slot, reason);
+        });
         Disconnect(m_treeItem);
         m_failures = 0;
     } else if (m_state.Mode() == ViewMode::Search && m_state.searchPlaying.load()) {

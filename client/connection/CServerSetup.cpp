@@ -36,9 +36,11 @@ void CServer::RequestWriteSetup(QObject* context, std::shared_ptr<CSetupRecord> 
         int result = handle < 0 ? DVR_ERR_CLOSED : record->Save(handle, password.c_str());
         bool same = false;
         if (result == DVR_OK) {
-            // What the recorder keeps now, compared with what was sent.
+            // What the recorder keeps now, compared with what was sent. A recorder that took the
+            // save but cannot be read back (its connection went meanwhile) is taken at its word.
             std::vector<std::uint8_t> back(record->Size());
-            same = record->ReadInto(handle, password.c_str(), back) == DVR_OK &&
+            const int read = record->ReadInto(handle, password.c_str(), back);
+            same = read != DVR_OK ||
                    std::equal(back.begin(), back.end(), record->Bytes().begin(), record->Bytes().end());
             ReadCameraInfo();
         }

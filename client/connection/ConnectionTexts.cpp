@@ -30,6 +30,10 @@ QString LoginFailureText(int sdkCode) {
 std::optional<QString> DisconnectReasonText(int eventCode, int detail) {
     if (eventCode == DVR_EVENT_ZONE_CHANGED)
         return ClientStrings::Load(IDS_DISCONNECTED_ZONE_CHANGED);
+    // A connection that broke without the recorder's word (it died, restarted, or the network
+    // failed) would otherwise end in silence wherever no frame pump noticed it first.
+    if (detail == DVR_CLOSE_LOST)
+        return ClientStrings::Load(IDS_REMOTE_DISCONNECTED);
     const int kind = (detail >> 16) & 0xFFFF;
     const int reason = detail & 0xFFFF;
     if (kind == 2)

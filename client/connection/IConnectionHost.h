@@ -15,8 +15,8 @@ class IConnectionHost {
 public:
     // Back to the live view (a recorder stopped answering in another view).
     virtual void ReturnToLive() = 0;
-    // The text shown once the connection is closed.
-    virtual void SetPendingDisconnectReason(const QString& reason) = 0;
+    // The text shown once the connection of the recorder in `slot` is closed.
+    virtual void SetPendingDisconnectReason(int slot, const QString& reason) = 0;
     // Playback ran into trouble or into the next day.
     virtual void StopPlayback() = 0;
     // Playback pacing: redraw the stored pictures every `periodMs`.

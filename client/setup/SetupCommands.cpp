@@ -100,6 +100,7 @@ void SetupCommands::OnReply(AppMessage& m) {
 
 void SetupCommands::Install(RecorderEntry* entry, std::shared_ptr<CSetupRecord> record) {
     m_container->Clear();
+    m_lastOutcome.clear();
     m_record = std::move(record);
     m_entry = entry;
     const auto bytes = m_record->Bytes();
@@ -128,6 +129,7 @@ void SetupCommands::Hide() {
 void SetupCommands::Leave() {
     Hide();
     m_container->Clear();
+    m_lastOutcome.clear();
     if (m_record)
         Release(m_entry);
     // A save on its way keeps its own reference; its answer finds no record and only reports.
@@ -159,19 +161,64 @@ void SetupCommands::Save() {
                                       OnSaved(result, same);
                                       return;
                                   }
+                                  // The setup view was left while the save was on its way (its
+                                  // recorder's connection went, say) and took the status line
+                                  // with it: the outcome comes in a box.
                                   m_saving = false;
                                   QApplication::restoreOverrideCursor();
+                                  ShowOutcome(SaveOutcomeText(result, same));
                               });
+}
+
+bool SetupCommands::IsAnswerLost(int result) {
+    return result == DVR_ERR_TRANSFER || result == DVR_ERR_CLOSED || result == DVR_ERR_TIMEOUT;
+}
+
+QString SetupCommands::SaveOutcomeText(int result, bool readBackSame) const {
+    const QString kept = m_lastBackup.isEmpty() ? SetupBackups::Folder() : m_lastBackup;
+    // The request may have reached the recorder before the connection went: nobody can say
+    // whether it kept the new setup, and the operator must not read that nothing was saved.
+    if (IsAnswerLost(result))
+        return QStringLiteral(
+                   "The connection to the recorder was lost during the save: whether the recorder "
+                   "kept the new setup is not known. Check it in Setup once it is connected again; "
+                   "the setup before the save is in %1.")
+            .arg(kept);
+    if (result != DVR_OK)
+        return QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result);
+    if (!readBackSame)
+        return QStringLiteral("Save failed: the recorder's setup differs from what was sent. "
+                              "The setup before the save is in %1.")
+            .arg(kept);
+    return QStringLiteral("Setup saved.");
+}
+
+void SetupCommands::ShowOutcome(const QString& text) {
+    CMessageBox::Show(m_window, text, SharedState::AppTitle(), QMessageBox::Ok,
+                      text == QStringLiteral("Setup saved.") ? QMessageBox::Information
+                                                             : QMessageBox::Warning);
+}
+
+void SetupCommands::ReportLastSave() {
+    if (!m_lastOutcome.isEmpty())
+        ShowOutcome(m_lastOutcome);
+    m_lastOutcome.clear();
 }
 
 void SetupCommands::OnSaved(int result, bool readBackSame) {
     m_saving = false;
     QApplication::restoreOverrideCursor();
     m_container->setEnabled(true);
+    const QString text = SaveOutcomeText(result, readBackSame);
     if (result != DVR_OK) {
         if (m_hooks.setStatus)
-            m_hooks.setStatus(
-                QStringLiteral("The recorder refused the setup (code %1); nothing was saved.").arg(result));
+            m_hooks.setStatus(text);
+        if (IsAnswerLost(result)) {
+            // The view changes with the lost connection and takes the status line with it.
+            ShowOutcome(text);
+        } else {
+            m_lastOutcome = text;
+        }
         return;
     }
     if (m_record->adminPasswordChanged) {
@@ -195,15 +242,15 @@ void SetupCommands::OnSaved(int result, bool readBackSame) {
     }
     if (!readBackSame) {
         if (m_hooks.setStatus)
-            m_hooks.setStatus(QStringLiteral("Save failed: the recorder's setup differs from what was sent. "
-                                             "The setup before the save is in %1.")
-                                  .arg(m_lastBackup.isEmpty() ? SetupBackups::Folder() : m_lastBackup));
+            m_hooks.setStatus(text);
+        m_lastOutcome = text;
         return;
     }
     const auto bytes = m_record->Bytes();
     m_received.assign(bytes.begin(), bytes.end());
     if (m_hooks.setStatus)
-        m_hooks.setStatus(QStringLiteral("Setup saved."));
+        m_hooks.setStatus(text);
+    m_lastOutcome = text;
     if (m_hooks.refreshTitles)
         m_hooks.refreshTitles(m_entry->slot);
 }

@@ -65,6 +65,9 @@ public:
     void Leave();
     // Save: every page writes into the record, which goes to the recorder and is read back.
     void Save();
+    // The view is about to close without the operator asking (its recorder went away): what the
+    // status line said of the last save, which the view change wipes, comes in a box.
+    void ReportLastSave();
 
     CDialogSetup* Container() const { return m_container; }
     CSetupRecord* Record() const { return m_record.get(); }
@@ -77,6 +80,11 @@ private:
     void Install(RecorderEntry* entry, std::shared_ptr<CSetupRecord> record);
     void Release(RecorderEntry* entry);
     void OnSaved(int result, bool readBackSame);
+    // No answer came: the connection went while the save was on its way.
+    static bool IsAnswerLost(int result);
+    // What the operator reads of a save's outcome.
+    QString SaveOutcomeText(int result, bool readBackSame) const;
+    void ShowOutcome(const QString& text);
 
     SharedState& m_state;
     QWidget* m_window;
@@ -90,4 +98,7 @@ private:
     std::vector<std::pair<RecorderEntry*, bool>> m_asked;
     bool m_saving = false;
     QString m_lastBackup;
+    // What the status line says of the last save of this setup view; empty for nothing yet, or
+    // when a box said it already.
+    QString m_lastOutcome;
 };

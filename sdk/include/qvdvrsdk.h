@@ -34,7 +34,8 @@ extern "C" {
 #define DVR_NOTIFY_BACKUP_NETWORK_ERROR 3
 #define DVR_NOTIFY_BACKUP_FAILED 4
 #define DVR_NOTIFY_BACKUP_NO_DATA 5
-#define DVR_NOTIFY_STREAM_ERROR 6 /* the stream stalled or a frame could not be decoded */
+#define DVR_NOTIFY_STREAM_ERROR                                                                              \
+    6 /* a stream or a search backup stalled: nothing came, or nothing that decodes */
 
 /* Event codes of dvrGetNotify. */
 #define DVR_EVENT_CLOSED 101      /* the recorder closed the connection; detail says why */
@@ -42,6 +43,11 @@ extern "C" {
 #define DVR_EVENT_TITLES_CHANGED 106
 #define DVR_EVENT_CAMERAS_CHANGED 107
 #define DVR_EVENT_ZONE_CHANGED 110
+
+/* Detail of a DVR_EVENT_CLOSED that the library itself reports: the connection broke without a
+ * word from the recorder (it died, restarted or the network failed). Recorders' own details have
+ * kinds 1 and 2. */
+#define DVR_CLOSE_LOST 0x00030000
 
 /* Frame kinds. */
 #define DVR_FRAME_VIDEO 1

@@ -217,7 +217,7 @@ void DvrConnection::lost() {
     if (searchBroken)
         notify(DVR_NOTIFY_BACKUP_NETWORK_ERROR, handle_);
     if (tell) {
-        queueEvent(DVR_EVENT_CLOSED, 0);
+        queueEvent(DVR_EVENT_CLOSED, DVR_CLOSE_LOST);
         notify(DVR_NOTIFY_EVENT, handle_);
     }
 }
@@ -250,11 +250,15 @@ void DvrConnection::receiverLoop() {
                 break;
             }
         }
-        // A stream that should deliver and has not for a while is reported, once per period.
-        const uint32_t stream = acceptStream_.load();
-        if (stream != 0 && !closing_.load() &&
-            nowNs() - lastFrameNs_.load() > kStallAfter.count() * 1000000000LL) {
+        // A stream that should deliver and has not for a while is reported, once per period; so
+        // is a search backup, which would otherwise wait for the rest of its range for ever.
+        const int64_t stalledBefore = nowNs() - kStallAfter.count() * 1000000000LL;
+        if (acceptStream_.load() != 0 && !closing_.load() && lastFrameNs_.load() < stalledBefore) {
             lastFrameNs_ = nowNs();
+            notify(DVR_NOTIFY_STREAM_ERROR, handle_);
+        }
+        if (searchStream_.load() != 0 && !closing_.load() && lastBackupNs_.load() < stalledBefore) {
+            lastBackupNs_ = nowNs();
             notify(DVR_NOTIFY_STREAM_ERROR, handle_);
         }
     }
@@ -282,6 +286,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
             if (!proto::decode(r.body, sr))
                 return false;
             // Taken here, before any frame of the backup is read.
+            lastBackupNs_ = nowNs();
             searchStream_ = sr.streamId;
         }
         if (p.startsStream && r.result == 0) {
@@ -347,6 +352,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
         if (!proto::decode(payload, f))
             return false;
         if (f.streamId != 0 && f.streamId == searchStream_.load()) {
+            lastBackupNs_ = nowNs();
             bool failed;
             {
                 std::lock_guard lock(backupMutex_);
@@ -423,6 +429,7 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
             return false;
         if (b.streamId == 0 || b.streamId != searchStream_.load())
             return true;
+        lastBackupNs_ = nowNs();
         unsigned kind = DVR_NOTIFY_BACKUP_NO_DATA;
         bool tell = true;
         {
@@ -488,16 +495,17 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
 }
 
 void DvrConnection::onVideo(const proto::VideoFrame& f) {
-    lastFrameNs_ = nowNs();
     VideoDecoder& dec = decoders_[f.camera];
     const int rc = dec.decode(f.data);
     if (rc < 0) {
+        // A damaged frame is counted and skipped; the stream goes on with the next. Only a
+        // stream that brings nothing that decodes for a while is reported, as a stalled one is.
         ++decodeErrors_;
-        streamError();
         return;
     }
     if (rc == 0)
         return;
+    lastFrameNs_ = nowNs();
     const int i = frames_.acquire();
     if (i < 0)
         return;

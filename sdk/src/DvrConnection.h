@@ -163,7 +163,8 @@ private:
     VideoDecoder decoders_[ubo::proto::kMaxCameras];
     bool decoderReady_[ubo::proto::kMaxCameras] = {};
     uint32_t decoderStream_[ubo::proto::kMaxCameras] = {};
-    std::atomic<int64_t> lastFrameNs_{0}; // steady clock; written by receiver and by stream starts
+    std::atomic<int64_t> lastFrameNs_{0};  // steady clock; written by receiver and by stream starts
+    std::atomic<int64_t> lastBackupNs_{0}; // steady clock, of the search backup's stream; receiver
     std::chrono::steady_clock::time_point lastStreamError_{};
 };
 

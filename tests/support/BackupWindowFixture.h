@@ -6,6 +6,7 @@
 #include "ClientTemplates.h"
 #include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
+#include "SearchSteps.h"
 #include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/ProgramFolder.h"
@@ -38,7 +39,7 @@
 class BackupWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(recorder.start({"--model", "2"})) << recorder.log();
+        ASSERT_TRUE(recorder.start(RecorderArgs())) << recorder.log();
         ASSERT_TRUE(folder.isValid());
         ProgramFolder::SetForTests(folder.path());
         output = QDir(folder.path()).filePath(QStringLiteral("Videos"));
@@ -58,6 +59,9 @@ protected:
         Volumes::DeclareOpticalForTests(QString());
         DiscHandOff::SetBurnerForTests(QString());
     }
+
+    // How the recorder is started: a 4-camera recorder unless a suite needs more of it.
+    virtual std::vector<std::string> RecorderArgs() const { return {"--model", "2"}; }
 
     // The window with the saving folder in its local settings, not yet logged in.
     void StartWindow(const QString& savingFolder) {
@@ -107,12 +111,8 @@ protected:
     QString LiveText() const { return Backups().LiveWindow() ? Backups().LiveWindow()->Text() : QString(); }
     void PressLive(int id) { Backups().LiveWindow()->Get<QAbstractButton>(id)->click(); }
 
-    // Search, with the day's recordings in the time bar.
-    void EnterSearch() {
-        dialog->OnCommand(IDC_SEARCH_MODE);
-        ASSERT_EQ(state.Mode(), ViewMode::Search);
-        ASSERT_TRUE(WaitFor([&] { return dialog->Search()->Bar()->isEnabled(); })) << "no day map";
-    }
+    // Search, with the recorder's time in the picker and the day's recordings in the time bar.
+    void EnterSearch() { ASSERT_TRUE(EnterSearchMode(*dialog, state)) << "no day map"; }
     // A recorded stretch that cameras 1 and 3 both cover, a minute into a quarter hour whose
     // neighbours are recorded too, on one of the last days before the recorder's today; read from
     // the recorder's log by a connection of the test's own. Invalid when there is none.

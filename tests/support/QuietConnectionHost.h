@@ -9,7 +9,7 @@ class QuietConnectionHost : public IConnectionHost {
 public:
     explicit QuietConnectionHost(SharedState& state) : m_state(state) {}
     void ReturnToLive() override {}
-    void SetPendingDisconnectReason(const QString&) override {}
+    void SetPendingDisconnectReason(int, const QString&) override {}
     void StopPlayback() override {}
     void StartPacingRedraw(int) override {}
     void ApplyActiveAccountGroup() override {}

@@ -33,6 +33,18 @@ RecorderProcess::~RecorderProcess() {
 }
 
 bool RecorderProcess::start(const std::vector<std::string>& extraArgs, const std::string& configText) {
+    return spawn(extraArgs, configText, 0);
+}
+
+bool RecorderProcess::startAgain() {
+    if (lastPort_ <= 0)
+        return false;
+    // The configuration file, if any, is still in the private folder.
+    return spawn(lastArgs_, {}, lastPort_);
+}
+
+bool RecorderProcess::spawn(const std::vector<std::string>& extraArgs, const std::string& configText,
+                            int port) {
     if (pid_ > 0)
         return false;
     if (dir_.empty()) {
@@ -42,12 +54,15 @@ bool RecorderProcess::start(const std::vector<std::string>& extraArgs, const std
         dir_ = tmpl;
     }
     ::unlink((dir_ + "/ready").c_str());
-    std::vector<std::string> args = {
-        binaryPath(),           "--port",        "0",         "--bind",          "127.0.0.1",
-        "--ready-file",         dir_ + "/ready", "--control", dir_ + "/control", "--cache-dir",
-        UBO_RECORDER_TEST_CACHE};
-    if (!configText.empty()) {
-        std::ofstream(dir_ + "/recorder.cfg") << configText;
+    std::vector<std::string> args = {binaryPath(),      "--port",       std::to_string(port),   "--bind",
+                                     "127.0.0.1",       "--ready-file", dir_ + "/ready",        "--control",
+                                     dir_ + "/control", "--cache-dir",  UBO_RECORDER_TEST_CACHE};
+    if (port == 0) {
+        lastHadConfig_ = !configText.empty();
+        if (lastHadConfig_)
+            std::ofstream(dir_ + "/recorder.cfg") << configText;
+    }
+    if (lastHadConfig_) {
         args.push_back("--config");
         args.push_back(dir_ + "/recorder.cfg");
     }
@@ -72,8 +87,11 @@ bool RecorderProcess::start(const std::vector<std::string>& extraArgs, const std
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream ready(dir_ + "/ready");
-        if (ready >> port_ && port_ > 0)
+        if (ready >> port_ && port_ > 0) {
+            lastPort_ = port_;
+            lastArgs_ = extraArgs;
             return true;
+        }
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -89,6 +107,19 @@ bool RecorderProcess::stop() {
     if (pid_ <= 0)
         return false;
     ::kill(pid_, SIGTERM);
+    const int status = reap();
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RecorderProcess::kill() {
+    if (pid_ <= 0)
+        return false;
+    ::kill(pid_, SIGKILL);
+    reap();
+    return true;
+}
+
+int RecorderProcess::reap() {
     int status = 0;
     pid_t r;
     do {
@@ -96,7 +127,7 @@ bool RecorderProcess::stop() {
     } while (r < 0 && errno == EINTR);
     pid_ = -1;
     port_ = 0;
-    return r > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r > 0 ? status : -1;
 }
 
 std::string RecorderProcess::control(const std::string& command) const {

@@ -67,7 +67,9 @@ class FakeHost final : public IConnectionHost {
 public:
     explicit FakeHost(SharedState& s) : state(s) {}
     void ReturnToLive() override { ++returnedToLive; }
-    void SetPendingDisconnectReason(const QString& reason) override { manager->SetPendingReason(reason); }
+    void SetPendingDisconnectReason(int slot, const QString& reason) override {
+        manager->SetPendingReason(slot, reason);
+    }
     void StopPlayback() override {}
     void StartPacingRedraw(int) override {}
     void ApplyActiveAccountGroup() override { ++rightsApplied; }

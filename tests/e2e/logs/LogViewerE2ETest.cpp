@@ -5,6 +5,7 @@
 #include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "LogTemplates.h"
+#include "LogViewerSteps.h"
 #include "SearchTemplates.h"
 #include "ServerListSeed.h"
 #include "app/CMainDialog.h"
@@ -62,19 +63,7 @@ protected:
     }
 
     // Search with camera 1 chosen and playback stopped: the search tools wait for that.
-    void EnterSearchStopped() {
-        // The picker shows the recorder's time once Search has begun with its clock.
-        auto* picker = qobject_cast<QDateTimeEdit*>(dialog->Control(IDC_SEARCH_TIME));
-        const QDateTime unset(QDate(2001, 1, 1), QTime(0, 0));
-        picker->setDateTime(unset);
-        Button(IDC_SEARCH_MODE)->click();
-        CTimeSearchDlg* bar = dialog->Search()->Bar();
-        ASSERT_TRUE(WaitFor([&] { return picker->dateTime() != unset && bar->isEnabled(); }));
-        qobject_cast<QAbstractButton*>(bar->Control(IDC_TIMEBAR_ROW1))->click();
-        ASSERT_TRUE(WaitFor([&] { return Button(IDC_PLAY_STOP)->isEnabled(); }));
-        Button(IDC_PLAY_STOP)->click();
-        ASSERT_TRUE(Button(IDC_LOG_VIEWER)->isEnabled());
-    }
+    void EnterSearchStopped() { ASSERT_TRUE(steps.EnterSearchStopped()); }
 
     void TearDown() override {
         if (handle >= 0)
@@ -85,36 +74,15 @@ protected:
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
-    CDlgLogViewer* Viewer() const { return dialog->LogViewer()->Viewer(); }
-    QAbstractButton* ViewerButton(int id) const { return Viewer()->Get<QAbstractButton>(id); }
-
-    CDlgLogViewer* OpenViewer() {
-        Button(IDC_LOG_VIEWER)->click();
-        return Viewer();
-    }
+    CDlgLogViewer* Viewer() const { return steps.Viewer(); }
+    QAbstractButton* ViewerButton(int id) const { return steps.ViewerButton(id); }
+    CDlgLogViewer* OpenViewer() { return steps.OpenViewer(); }
 
     // Chooses the range in the viewer's pickers, presses Search and waits for the answer.
     void Search(const QDateTime& from, const QDateTime& to) {
-        CDlgLogViewer* viewer = Viewer();
-        viewer->Get<QDateTimeEdit>(IDC_LOG_START_DATE)->setDate(from.date());
-        viewer->Get<QDateTimeEdit>(IDC_LOG_START_TIME)->setTime(from.time());
-        viewer->Get<QDateTimeEdit>(IDC_LOG_END_DATE)->setDate(to.date());
-        viewer->Get<QDateTimeEdit>(IDC_LOG_END_TIME)->setTime(to.time());
-        ViewerButton(IDC_LOG_SEARCH)->click();
-        ASSERT_TRUE(WaitFor([&] { return ViewerButton(IDC_LOG_SEARCH)->isEnabled(); })) << "no end of search";
+        ASSERT_TRUE(steps.Search(from, to)) << "no end of search";
     }
-
-    std::vector<QStringList> Rows() const {
-        std::vector<QStringList> rows;
-        const CReportListCtrl* list = Viewer()->List();
-        for (int r = 0; r < list->RowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < list->ColumnCount(); ++c)
-                row << list->ItemText(r, c);
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<QStringList> Rows() const { return steps.Rows(); }
 
     // The recorder's own log of a range, read through the library the simple way: a page that
     // fills up is cut before its last second, which is then asked for alone.
@@ -162,6 +130,7 @@ protected:
     SharedState state;
     FakeCredentialStore keyring;
     std::unique_ptr<CMainDialog> dialog;
+    LogViewerSteps steps{dialog, state};
     std::vector<QString> shown;
     int handle = -1;
     std::int32_t zone[2] = {0, 0};

@@ -78,20 +78,29 @@ TEST_F(RecorderTest, StalledStreamIsAStreamError) {
 
 class DamagedFramesTest : public RecorderTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(DamagedFramesTest, AreAStreamError) {
+// A burst of damaged frames is counted and skipped: the stream goes on and nobody is told of a
+// failure. A stream of nothing but damaged frames is a stream error, as a stalled one is.
+TEST_P(DamagedFramesTest, AreSkippedAndOnlyASteadyStreamOfThemIsAStreamError) {
     startRecorder({"--codec", GetParam()});
     int h = open();
     ASSERT_GE(h, 0);
     ASSERT_EQ(dvrPlayLiveStream(h, 0xFFFF, 0xFFFF, 0), DVR_OK);
     ASSERT_EQ(recorder.control("corrupt 20"), "ok");
-    ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_STREAM_ERROR));
-    DvrStats st{};
-    ASSERT_EQ(dvrGetStats(h, &st), DVR_OK);
-    EXPECT_GT(st.decodeErrors, 0u);
-    // The stream goes on: frames of the cameras keep arriving.
     std::vector<uint8_t> buf;
     _sDVR_FRAME_HEADER hdr{};
+    DvrStats st{};
+    for (int i = 0; i < 200 && st.decodeErrors < 20; ++i) {
+        ASSERT_EQ(nextFrame(h, hdr, buf), DVR_OK);
+        ASSERT_EQ(dvrGetStats(h, &st), DVR_OK);
+    }
+    EXPECT_GT(st.decodeErrors, 0u);
+    // The stream goes on: frames of the cameras keep arriving.
     EXPECT_EQ(nextFrame(h, hdr, buf), DVR_OK);
+    EXPECT_TRUE(notes.posts().empty()) << "a burst of damaged frames is no failure of the stream";
+
+    ASSERT_EQ(recorder.control("corrupt 1000000"), "ok");
+    ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_STREAM_ERROR));
+    EXPECT_EQ(notes.posts().front().lParam, h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, DamagedFramesTest, ::testing::Values("mpeg4", "h264"),
@@ -123,7 +132,7 @@ TEST_F(RecorderTest, RestartDropsClientsWhoCanComeBack) {
     ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_EVENT));
     const _sDVR_NOTIFY n = readEvent(h);
     EXPECT_EQ(n.code, DVR_EVENT_CLOSED);
-    EXPECT_EQ(n.detail, 0);
+    EXPECT_EQ(n.detail, DVR_CLOSE_LOST) << "the library itself saw the connection break";
     int again = -1;
     for (int i = 0; i < 200 && again < 0; ++i) {
         again = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 2000);

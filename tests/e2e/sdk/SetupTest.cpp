@@ -2,6 +2,7 @@
 // clients, the password check, and a save's titles and covert flags reaching every client.
 #include "SdkTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,10 +79,15 @@ TEST_F(SetupTest, EachFamilyLocksSavesWithThePasswordAndTellsItsClients) {
         changed[f.covertOfSecond] = 1;
         EXPECT_EQ(setSetup(first, changed, "4321"), DVR_ERR_PASSWORD);
         EXPECT_EQ(dump(), record) << "a refused save changes nothing";
+        // The events of the families before are still among the posts.
+        const std::vector<sdktest::Notifications::Post> earlier = notes.posts();
+        const auto heard = static_cast<size_t>(
+            std::count_if(earlier.begin(), earlier.end(),
+                          [](const sdktest::Notifications::Post& p) { return p.kind == DVR_NOTIFY_EVENT; }));
         ASSERT_EQ(setSetup(first, changed, "1234"), DVR_OK);
         EXPECT_EQ(dump(), changed);
         // Both clients hear of the new title and covert flag and read them.
-        ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_EVENT, std::chrono::seconds(20), 4));
+        ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_EVENT, std::chrono::seconds(20), heard + 4));
         std::set<int> codes;
         for (int h : {first, second})
             for (_sDVR_NOTIFY n; dvrGetNotify(h, &n) == DVR_OK;)

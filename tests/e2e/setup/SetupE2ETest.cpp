@@ -8,6 +8,7 @@
 #include "ClientTemplates.h"
 #include "FakeCredentialStore.h"
 #include "ServerListSeed.h"
+#include "SetupSteps.h"
 #include "SetupTemplates.h"
 #include "app/CMainDialog.h"
 #include "app/CMainStatusBar.h"
@@ -92,32 +93,20 @@ protected:
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
-    CDialogSetup* Container() const { return dialog->Setup()->Container(); }
+    CDialogSetup* Container() const { return steps.Container(); }
 
     std::vector<std::uint8_t> Dump() {
-        const QString path = folder.filePath(QStringLiteral("dump.rec"));
-        EXPECT_EQ(recorder.control("setup-dump " + path.toStdString()).rfind("ok", 0), 0u);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> record = steps.Dump(recorder);
+        EXPECT_FALSE(record.empty()) << "no setup-dump";
+        return record;
     }
 
     void EnterSetup() {
-        ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
-        Button(IDC_SETUP)->click();
-        ASSERT_TRUE(WaitFor([&] {
-            return state.Mode() == ViewMode::RemoteSetup && Container()->isVisible();
-        })) << "mode "
-            << static_cast<int>(state.Mode()) << " shown "
-            << (shown.empty() ? std::string() : shown.back().toStdString());
+        ASSERT_TRUE(steps.EnterSetup()) << "mode " << static_cast<int>(state.Mode()) << " shown "
+                                        << (shown.empty() ? std::string() : shown.back().toStdString());
     }
 
-    void Save() {
-        dialog->StatusBar()->SetPaneText(1, QString());
-        Container()->Get<QAbstractButton>(IDOK)->click();
-        ASSERT_TRUE(WaitFor([&] { return !dialog->StatusBar()->PaneText(1).isEmpty(); }));
-    }
+    void Save() { ASSERT_TRUE(steps.Save()); }
 
     // Another client holds the setup: Setup is refused with the text for the recorder's lock code
     // and the view stays; then the other client goes.
@@ -140,6 +129,7 @@ protected:
     SharedState state;
     FakeCredentialStore keyring;
     std::unique_ptr<CMainDialog> dialog;
+    SetupSteps steps{dialog, state, folder.filePath(QStringLiteral("dump.rec"))};
     std::vector<QString> shown;
 };
 

@@ -10,6 +10,7 @@
 #include "app/ModeRules.h"
 #include "app/PlaybackRequest.h"
 #include "app/ProgramFolder.h"
+#include "connection/CConnectionManager.h"
 #include "connection/CServerList.h"
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
@@ -342,6 +343,9 @@ TEST_F(ModesTest, SearchWithoutTheRecordersClockGoesBackToLive) {
     EXPECT_EQ(state.Mode(), ViewMode::Live);
     EXPECT_TRUE(Latched(IDC_LIVE_MODE));
     EXPECT_FALSE(Latched(IDC_SEARCH_MODE));
+    // The recorder is disconnected, and says why once its connection is closed.
+    EXPECT_EQ(state.recorders[0].load()->connected, 0);
+    EXPECT_EQ(dialog->Connections()->PendingReason(0), QStringLiteral("Remote was disconnected."));
 }
 
 TEST_F(ModesTest, FullScreenTakesTheScreenAndEscapeComesBack) {

@@ -40,7 +40,7 @@ struct FakeHost : IConnectionHost {
     Panel* panel = nullptr;
     explicit FakeHost(SharedState& s) : state(s) {}
     void ReturnToLive() override {}
-    void SetPendingDisconnectReason(const QString&) override {}
+    void SetPendingDisconnectReason(int, const QString&) override {}
     void StopPlayback() override {}
     void StartPacingRedraw(int) override {}
     void ApplyActiveAccountGroup() override {}

@@ -102,6 +102,7 @@ TEST(ConnectionTextsTest, LoginFailuresAndDisconnectReasons) {
               QStringLiteral("The connection has been interrupted by another Remote."));
     EXPECT_EQ(DisconnectReasonText(110, 0x10003),
               QStringLiteral("Remote is disconnected by timezone changed"));
+    EXPECT_EQ(DisconnectReasonText(101, DVR_CLOSE_LOST), QStringLiteral("Remote was disconnected."));
     EXPECT_FALSE(DisconnectReasonText(101, 0).has_value());
     EXPECT_FALSE(DisconnectReasonText(101, 0x10009).has_value());
 

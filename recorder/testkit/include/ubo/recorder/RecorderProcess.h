@@ -21,6 +21,12 @@ public:
     bool start(const std::vector<std::string>& extraArgs = {}, const std::string& configText = {});
     // SIGTERM and wait; true when it exited with status 0.
     bool stop();
+    // SIGKILL and wait: the recorder dies without closing anything itself, as at a power cut.
+    // True when there was a recorder to kill.
+    bool kill();
+    // Starts the recorder last started again, with the same flags and on the same port, so
+    // clients that knew it find it there. False when it did not come up.
+    bool startAgain();
 
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
@@ -32,8 +38,15 @@ public:
     static std::string binaryPath();
 
 private:
+    bool spawn(const std::vector<std::string>& extraArgs, const std::string& configText, int port);
+    // Reaps the process after a signal; returns its wait status.
+    int reap();
+
     pid_t pid_ = -1;
     int port_ = 0;
+    int lastPort_ = 0;
+    std::vector<std::string> lastArgs_;
+    bool lastHadConfig_ = false;
     std::string dir_;
 };
 
