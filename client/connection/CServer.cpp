@@ -572,17 +572,21 @@ void CServer::HandOffFrame() {
             TakeFrame(m_video.data());
             return;
         }
-        std::lock_guard lock(yuv->FrameMutex());
-        _sDVR_PICTURE& lent = FramePacketPicture();
-        const int handle = m_handle.load();
-        int taken = handle < 0 ? DVR_ERR_CLOSED : dvrTakePicture(handle, &lent, &m_header, 0);
-        if (taken == DVR_ERR_NOT_SUPPORTED) {
-            dvrReleasePicture(&lent);
-            taken = TakeFrame(packet.picture) ? DVR_OK : DVR_ERR_NO_FRAME;
+        {
+            std::lock_guard lock(yuv->FrameMutex());
+            _sDVR_PICTURE& lent = FramePacketPicture();
+            const int handle = m_handle.load();
+            int taken = handle < 0 ? DVR_ERR_CLOSED : dvrTakePicture(handle, &lent, &m_header, 0);
+            if (taken == DVR_ERR_NOT_SUPPORTED) {
+                dvrReleasePicture(&lent);
+                taken = TakeFrame(packet.picture) ? DVR_OK : DVR_ERR_NO_FRAME;
+            }
+            if (taken != DVR_OK)
+                return;
+            fillHeader();
         }
-        if (taken != DVR_OK)
-            return;
-        fillHeader();
+        // Told only once the packet is free: woken while this thread still held it, the display
+        // would block on the lock at once and wake a second time for every frame.
         PostToThread(yuv, WM_FRAME_READY, 0, packetAddress);
         if (playing)
             PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
@@ -601,12 +605,14 @@ void CServer::HandOffFrame() {
         if (!display || !preview)
             return;
         toYuy2();
-        std::lock_guard lock(display->FrameMutex());
-        dvrReleasePicture(&FramePacketPicture()); // the packet's bytes hold the frame from here on
-        if (covert)
-            FillCovertYuy2(m_work1.data(), width, height);
-        Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
-        fillHeader();
+        {
+            std::lock_guard lock(display->FrameMutex());
+            dvrReleasePicture(&FramePacketPicture()); // the packet's bytes hold the frame from here on
+            if (covert)
+                FillCovertYuy2(m_work1.data(), width, height);
+            Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
+            fillHeader();
+        }
         PostToWindow(preview, WM_FRAME_READY, 0, packetAddress);
         return;
     }
@@ -616,13 +622,15 @@ void CServer::HandOffFrame() {
     if (!rgb)
         return;
     toYuy2();
-    std::lock_guard lock(rgb->FrameMutex());
-    dvrReleasePicture(&FramePacketPicture());
     const bool fill = covert && mode != ViewMode::Search;
-    if (fill)
-        FillCovertYuy2(m_work1.data(), width, height);
-    Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
-    fillHeader();
+    {
+        std::lock_guard lock(rgb->FrameMutex());
+        dvrReleasePicture(&FramePacketPicture());
+        if (fill)
+            FillCovertYuy2(m_work1.data(), width, height);
+        Yuy2ToBgrBottomUp(m_work1.data(), width, height, packet.picture);
+        fillHeader();
+    }
     PostToThread(rgb, WM_FRAME_READY, fill ? 1 : 0, packetAddress);
     if (playing)
         PostToMain(WM_PLAYBACK_FRAME_TIME, 0, packetAddress);
