@@ -28,6 +28,10 @@ void PostNotification(void* context, unsigned message, unsigned wParam, long lPa
     PostToThread(static_cast<CServer*>(context), message, wParam, static_cast<std::intptr_t>(lParam));
 }
 
+void FramesQueued(void* context) {
+    static_cast<CServer*>(context)->SignalFramesQueued();
+}
+
 bool Refused(int code) {
     return code == DVR_ERR_STREAM_BUSY || code == DVR_ERR_REFUSED;
 }
@@ -180,6 +184,7 @@ int CServer::Open(const RecorderEntry& login, LoginResult& result, bool steps) {
     }
     m_handle = handle;
     result.handle = handle;
+    dvrSetFrameSignal(handle, &FramesQueued, this);
     // The window counts a quiet login's connection once it takes it on.
     if (steps)
         result.connectedCount = ++m_state.connectedCount;
@@ -334,7 +339,8 @@ void CServer::StartFrameTimer() {
     int selected = 0;
     for (std::uint32_t mask = m_state.searchCameraMask.load(); mask; mask &= mask - 1)
         ++selected;
-    m_timer->start(FrameTimerPeriodMs(m_state.Mode(), selected));
+    const ViewMode mode = m_state.Mode();
+    m_timer->start(mode == ViewMode::Search ? FrameTimerPeriodMs(mode, selected) : kWatchPeriodMs);
     m_timerRunning = true;
     m_timerStopped = false;
     m_streamStopped = false;
@@ -370,6 +376,7 @@ void CServer::Disconnect(TreeItemHandle treeItem) {
         PostToMain(WM_CONNECTION_CHANGED, 0, reinterpret_cast<std::intptr_t>(treeItem));
     const int handle = m_handle.exchange(-1);
     if (handle >= 0) {
+        dvrSetFrameSignal(handle, nullptr, nullptr);
         EndBackupsWithConnection();
         dvrClose(handle);
         dvrSocketCleanUp();
@@ -425,6 +432,23 @@ void CServer::Tick() {
     }
     m_framesThisTick = 0;
     // A frame already taken waits for its hand-off, which goes on taking frames itself.
+    if (!m_fetchPending)
+        FetchFrames();
+}
+
+void CServer::SignalFramesQueued() {
+    // Search playback takes its frames at the timer's pace alone.
+    if (m_state.Mode() == ViewMode::Search || !m_timerRunning.load())
+        return;
+    if (!m_framesSignalled.exchange(true))
+        PostCall(Receiver(), [this] { OnFramesQueued(); });
+}
+
+void CServer::OnFramesQueued() {
+    m_framesSignalled = false;
+    if (!m_timerRunning.load() || m_state.Mode() == ViewMode::Search)
+        return;
+    m_framesThisTick = 0;
     if (!m_fetchPending)
         FetchFrames();
 }

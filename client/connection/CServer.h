@@ -40,12 +40,19 @@ public:
     // How long the pump waits without a frame before it counts a failure (the recorder library's
     // timeout for a frame).
     static constexpr int kNoFrameMs = 5000;
+    // Outside Search the library signals each queued frame and the pump takes it at once; the
+    // timer then only looks for a stream gone quiet or broken, and need not wake the thread a
+    // hundred times a second for that. Search keeps the timer's period: it paces playback.
+    static constexpr int kWatchPeriodMs = 100;
 
     CServer(SharedState& state, int slot, IConnectionHost* host);
     ~CServer() override;
 
     // Allocates the work buffers and starts the thread; false when it could not start.
     bool Start();
+
+    // Called on the library's receiving thread when a frame was queued.
+    void SignalFramesQueued();
 
     // Stops the stream, reports the disconnection (when a tree item is given) and closes the
     // connection, on this thread after what was posted before.
@@ -135,6 +142,7 @@ private:
     void StopFrameTimer();
     void ReadCameraInfo();
     void Tick();
+    void OnFramesQueued();
     void FetchFrames();
     void NoFrame();
     void HandOff();
@@ -152,6 +160,9 @@ private:
     std::atomic<int> m_handle{-1};
     std::atomic<int> m_modelCode{0};
     std::atomic<bool> m_timerRunning{false};
+    // Set by the library's receiving thread when it posts OnFramesQueued, cleared by this thread
+    // when that runs: one such message waits at a time, however many frames come meanwhile.
+    std::atomic<bool> m_framesSignalled{false};
 
     // This thread only.
     RecorderEntry* m_entry = nullptr;

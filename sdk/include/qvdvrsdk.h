@@ -159,6 +159,11 @@ int dvrStopStream(int handle);
 
 /* Waits up to timeoutMs for a frame and describes the oldest one without taking it. */
 int dvrPeekFrame(int handle, _sDVR_FRAME_HEADER* header, int timeoutMs);
+/* Calls signal(context) on the library's receiving thread each time a frame of the handle is queued
+ * (not part of the Windows library), so a caller can take frames as they come instead of polling
+ * for them. signal must be quick and must not call the library. A null signal ends the calls; once
+ * this returns, no call of the earlier signal is running or will come. */
+int dvrSetFrameSignal(int handle, void (*signal)(void* context), void* context);
 /* Takes the frame the last dvrPeekFrame described (or the oldest one) into buffer: video as planar
  * 4:2:0, 480- and 576-line pictures with their two fields stacked; audio as 8160 bytes of mu-law.
  * buffer must hold header->length bytes of the peeked frame: at most DVR_MAX_VIDEO_BYTES for video,

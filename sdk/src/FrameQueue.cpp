@@ -67,6 +67,15 @@ void FrameQueue::publish(int i) {
         queued_.push_back(i);
     }
     cv_.notify_all();
+    std::lock_guard lock(signalMutex_);
+    if (signal_)
+        signal_(signalContext_);
+}
+
+void FrameQueue::setSignal(void (*signal)(void*), void* context) {
+    std::lock_guard lock(signalMutex_);
+    signal_ = signal;
+    signalContext_ = context;
 }
 
 void FrameQueue::discard(int i) {

@@ -70,6 +70,10 @@ public:
 
     void stats(DvrStats& out);
 
+    // The caller's frame signal (dvrSetFrameSignal). Replacing it waits for a running call of the
+    // old one, so its context may go once this returns.
+    void setSignal(void (*signal)(void*), void* context);
+
 private:
     // Waits for a queued frame; returns DVR_OK with the lock held on one.
     int wait(std::unique_lock<std::mutex>& lock, int timeoutMs);
@@ -90,6 +94,12 @@ private:
     bool filter_ = false;   // set by the first accept()
     uint32_t accepted_ = 0; // the stream whose frames are published (0: none, after a clear)
     DvrStats stats_{};
+
+    // Called outside mutex_, so a signal that wakes a taker never finds the queue locked by its
+    // own publisher; signalMutex_ keeps a call and a replacement apart.
+    std::mutex signalMutex_;
+    void (*signal_)(void*) = nullptr;
+    void* signalContext_ = nullptr;
 };
 
 } // namespace qvdvr

@@ -226,6 +226,14 @@ int dvrPeekFrame(int handle, _sDVR_FRAME_HEADER* header, int timeoutMs) {
     return finish(c, c->frames().peek(header, timeoutMs));
 }
 
+int dvrSetFrameSignal(int handle, void (*signal)(void* context), void* context) {
+    auto c = find(handle);
+    if (!c)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    c->frames().setSignal(signal, context);
+    return finish(c, DVR_OK);
+}
+
 int dvrGetFrame(int handle, void* buffer, _sDVR_FRAME_HEADER* header, int format, int, int timeoutMs) {
     auto c = find(handle);
     if (!c || !buffer || !header || format != DVR_FORMAT_YUV420)
