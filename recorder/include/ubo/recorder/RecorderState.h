@@ -65,6 +65,10 @@ struct RecorderState {
     std::atomic<bool> audioReceive{true};
     void applyAudio(const AudioFacts& audio);
 
+    // A report of what a client did ("ubo-recorder: " and the text on stderr), unless the
+    // configuration asks for quiet. Any thread.
+    void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
     int64_t utcNow() const;
     int64_t wallNow() const; // utcNow plus the zone offset
     void zone(int& a, int& b) const;
