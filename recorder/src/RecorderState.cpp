@@ -10,6 +10,18 @@
 
 namespace ubo::recorder {
 
+bool RecorderState::takeLogAnswer() {
+    int left = logAnswers.load();
+    for (;;) {
+        if (left < 0)
+            return true;
+        if (left == 0)
+            return false;
+        if (logAnswers.compare_exchange_weak(left, left - 1))
+            return true;
+    }
+}
+
 void RecorderState::warn(const char* format, ...) const {
     if (cfg.logLevel == LogLevel::Quiet)
         return;

@@ -323,6 +323,8 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         proto::GetLog r;
         if (!proto::decode(payload, r))
             return malformed();
+        if (!st_.takeLogAnswer())
+            return true; // unanswered, the connection kept: a recorder that stopped answering
         if (!proto::isValidTime(r.from) || !proto::isValidTime(r.to)) {
             proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
             return flush();
