@@ -353,7 +353,8 @@ void BurnProcedure::SettleJournal(const BurnDiscInfo& info, bool imported) {
         held = onDisc && !onDisc->directory && onDisc->size == file.size;
     }
     if (!held) {
-        // The session never became the disc's: the job is burnt as if nothing had happened.
+        // The session is not on this disc (never written, or another disc is in the drive): the
+        // job is burnt as usual.
         RemoveBurnJournal(options_.journalPath);
         return;
     }
