@@ -47,6 +47,7 @@ int CBurnApp::Run(int& argc, char** argv) {
     });
 
     CBurnDialog dialog;
+    dialog.SetStepHook(stepHook_);
     QObject::connect(&guard, &CSingleInstance::activationRequested, &dialog, &CBurnDialog::BringToFront);
     dialog.exec();
     CLogHome::SetReporter(nullptr);

@@ -4,6 +4,8 @@
 // the front and waits for it to end in a window of its own, then burns whatever cdlist.dat still
 // names; a start that cannot tell whether another burner runs says so and burns nothing.
 
+#include "BurnProcedure.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,8 +21,13 @@ public:
     using Reporter = std::function<void(const QString& text)>;
 
     int Run(int& argc, char** argv);
+    // For tests that stop kiln at a step of its burn.
+    void SetStepHook(BurnProcedure::StepHook hook) { stepHook_ = std::move(hook); }
 
     // Makes this process the one burner, waiting visibly while another one runs. False when the
     // claim failed (told to report) or the operator cancelled the wait.
     static bool TakeInstance(CSingleInstance& guard, const Reporter& report);
+
+private:
+    BurnProcedure::StepHook stepHook_;
 };

@@ -1,5 +1,6 @@
 #include "CBurnDialog.h"
 
+#include "BurnJournal.h"
 #include "DescriptionFiles.h"
 #include "DiscJobFile.h"
 #include "IsoBurnBackend.h"
@@ -107,8 +108,8 @@ void CBurnDialog::OnStartBurn() {
 
     std::uint32_t word0 = 0, word4 = 0;
     std::string label;
-    const std::string jobFile =
-        QFile::encodeName(QDir(KilnFolder::Path()).filePath(kDiscJobFileName)).toStdString();
+    const QDir folder(KilnFolder::Path());
+    const std::string jobFile = QFile::encodeName(folder.filePath(kDiscJobFileName)).toStdString();
     if (ReadDiscJobs(jobFile, word0, word4, label, jobs_) == kDiscJobMissing)
         registry_.AbortReset();
     if (word4 != 0)
@@ -123,6 +124,8 @@ void CBurnDialog::OnStartBurn() {
     };
     options.recorderBackupFolder = config_.recorderBackupFolder;
     options.endWaitMs = endWaitMs_;
+    options.journalPath = QFile::encodeName(folder.filePath(kBurnJournalFileName)).toStdString();
+    options.stepReached = stepHook_;
     worker_ =
         std::make_unique<BurnWorker>(backendFactory_(config_), ui_, registry_, jobs_, abortFlag_, options);
     connect(worker_.get(), &QThread::finished, this, &CBurnDialog::OnBurnFinished);
@@ -134,6 +137,7 @@ void CBurnDialog::OnBurnFinished() {
     worker_->wait();
     switch (worker_->outcome) {
     case BurnProcedure::Outcome::Success:
+        burnSucceeded_ = true;
         OnOk();
         break;
     case BurnProcedure::Outcome::Ended:
@@ -153,6 +157,11 @@ void CBurnDialog::OnOk() {
     if (Burning())
         return;
     RecorderCleanUp(registry_);
+    // The job's records are gone with the burnt files: the journal of its session has nothing
+    // left to finish. (An OK after a burn that did not run leaves it for the next start.)
+    if (burnSucceeded_)
+        RemoveBurnJournal(
+            QFile::encodeName(QDir(KilnFolder::Path()).filePath(kBurnJournalFileName)).toStdString());
     registry_.AbortReset();
     done(QDialog::Accepted);
 }

@@ -42,6 +42,7 @@ public:
     void SetPromptResponder(PromptResponder responder) { promptResponder_ = std::move(responder); }
     void SetMessageResponder(MessageResponder responder) { messageResponder_ = std::move(responder); }
     void SetEndWait(int ms) { endWaitMs_ = ms; }
+    void SetStepHook(BurnProcedure::StepHook hook) { stepHook_ = std::move(hook); }
 
     // Handlers, also posted to by the burn worker.
     void AppendLog(const QString& text);
@@ -90,6 +91,9 @@ private:
     std::unique_ptr<QTemporaryDir> workFolder_;
     std::FILE* burnLog_ = nullptr;
     int endWaitMs_ = 2000;
+    BurnProcedure::StepHook stepHook_;
+    // Set when the burn worker ended with the burn done: OK then ends its clean-up.
+    bool burnSucceeded_ = false;
 
     BackendFactory backendFactory_;
     PromptResponder promptResponder_;

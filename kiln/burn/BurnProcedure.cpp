@@ -1,12 +1,14 @@
 #include "BurnProcedure.h"
 
 #include "BurnJobList.h"
+#include "BurnJournal.h"
 #include "BurnUi.h"
 #include "DescriptionFiles.h"
 #include "DiscJobFile.h"
 #include "KilnRegistry.h"
 #include "KilnStrings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -99,6 +101,8 @@ BurnProcedure::Outcome BurnProcedure::Run(const std::string& label) {
     ui_.SetButtons(false, false);
     BurnDrive chosen;
     const bool haveDrive = InitLibrary(chosen);
+    driveAddress_ = chosen.address;
+    journalUnsettled_ = !options_.journalPath.empty();
 
     bool success = false;
     if (!haveDrive || !backend_.OpenDevice(chosen)) {
@@ -130,11 +134,16 @@ BurnProcedure::Outcome BurnProcedure::Run(const std::string& label) {
             // Whole steps of 2048 KB: a disc with less than 1024 free blocks counts as full.
             freeKb = (info.freeBlocks / 1024) * 2048;
             tracks_ = info.tracks;
-            if (tracks_ >= 1 && backend_.ImportLastSession(tree_)) {
+            const bool imported = tracks_ >= 1 && backend_.ImportLastSession(tree_);
+            if (imported) {
                 for (const auto& item : tree_.Root().children) {
                     if (ContainsAfterFirst(ToLowerAscii(item->name), "_remote"))
                         remoteDisc_ = true;
                 }
+            }
+            if (journalUnsettled_) {
+                journalUnsettled_ = false;
+                SettleJournal(info, imported);
             }
             AddJobsToTree();
 
@@ -162,9 +171,13 @@ BurnProcedure::Outcome BurnProcedure::Run(const std::string& label) {
             // A session whose size cannot be worked out cannot be written either.
             result_ = kBurnFailed;
         } else if (fits && dataKb > 0 && dataKb <= freeKb) {
+            WriteJournal();
+            Reached(Step::SessionPending);
             ProcedureCallbacks callbacks(ui_, abort_);
             result_ = backend_.Burn(tree_, label, callbacks);
             burnRan_ = true;
+            if (result_ == kBurnOk)
+                Reached(Step::SessionWritten);
         }
 
         backend_.CloseDevice();
@@ -257,7 +270,7 @@ void BurnProcedure::AddJobToTree(BurnJob& job) {
     }
 
     auto add = [&] {
-        if (tree_.AddFile(job.discPath, job.sourcePath))
+        if (tree_.AddFile(job.discPath, job.sourcePath, &job.burntAs))
             job.burnt = true;
     };
     if (tracks_ == 0) {
@@ -295,6 +308,72 @@ void BurnProcedure::DeleteBurntSources() {
         if (job.burnt && job.deleteAfterBurn) {
             std::error_code ec;
             std::filesystem::remove(job.sourcePath, ec);
+        }
+    }
+}
+
+void BurnProcedure::Reached(Step step) {
+    if (options_.stepReached)
+        options_.stepReached(step);
+}
+
+void BurnProcedure::WriteJournal() {
+    if (options_.journalPath.empty())
+        return;
+    BurnJournal journal;
+    journal.drive = driveAddress_;
+    journal.sessionsBefore = tracks_;
+    for (const BurnJob& job : jobs_.Jobs()) {
+        BurnJournalFile file;
+        if (!job.burnt || !StatStagedFile(job.sourcePath, file.size, file.modifiedNs))
+            continue;
+        file.sourcePath = job.sourcePath;
+        file.discPath = job.burntAs;
+        file.deleteAfterBurn = job.deleteAfterBurn != 0;
+        journal.files.push_back(std::move(file));
+    }
+    // Without it the burn still loses nothing; only a kiln stopped right after it would burn the
+    // same files again.
+    if (!WriteBurnJournal(options_.journalPath, journal))
+        ui_.AppendLog(QStringLiteral("The burn journal could not be written: ") +
+                      FromLocal(options_.journalPath));
+}
+
+void BurnProcedure::SettleJournal(const BurnDiscInfo& info, bool imported) {
+    BurnJournal journal;
+    const BurnJournalRead read = ReadBurnJournal(options_.journalPath, journal);
+    if (read == BurnJournalRead::Missing)
+        return;
+    // The journaled session is the disc's last one when it came right after the sessions the disc
+    // had then, on the same drive, and holds every journaled file at its place and size.
+    bool held = read == BurnJournalRead::Ok && imported && journal.drive == driveAddress_ &&
+                info.tracks == journal.sessionsBefore + 1;
+    for (const BurnJournalFile& file : journal.files) {
+        const IsoItem* onDisc = held ? tree_.Find(file.discPath) : nullptr;
+        held = onDisc && !onDisc->directory && onDisc->size == file.size;
+    }
+    if (!held) {
+        // The session is not on this disc (never written, or another disc is in the drive): the
+        // job is burnt as usual.
+        RemoveBurnJournal(options_.journalPath);
+        return;
+    }
+
+    ui_.AppendLog(QStringLiteral("The last burn's session is on the disc: its files are not burnt again."));
+    std::vector<BurnJob>& jobs = jobs_.Jobs();
+    for (const BurnJournalFile& file : journal.files) {
+        // A file staged anew under the same name since is another recording, and is burnt.
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        if (!StatStagedFile(file.sourcePath, size, modifiedNs) || size != file.size ||
+            modifiedNs != file.modifiedNs)
+            continue;
+        jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                                  [&](const BurnJob& job) { return job.sourcePath == file.sourcePath; }),
+                   jobs.end());
+        if (file.deleteAfterBurn) {
+            std::error_code ec;
+            std::filesystem::remove(file.sourcePath, ec);
         }
     }
 }

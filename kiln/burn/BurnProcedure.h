@@ -3,6 +3,11 @@
 // the data, build the new session from the disc's last session and the job list, append it, and
 // delete the burnt sources that ask for it when all went well.
 //
+// Just before a session is written, its files are journaled (BurnJournal). A journal found at the
+// start is settled against the disc first: when the disc's last session is the journaled one, its
+// staged files are taken out of the job and deleted as the burn would have done, so a kiln
+// stopped between writing a session and cleaning up never burns the same files twice.
+//
 // Runs on the burn worker thread. The abort flag is written by the user-interface thread (Abort)
 // and read here and by the back end's callbacks.
 
@@ -20,6 +25,13 @@ class KilnRegistry;
 
 class BurnProcedure {
 public:
+    // Points of a burn a test may stop kiln at, as a power cut would.
+    enum class Step {
+        SessionPending, // the journal is written, the session not yet
+        SessionWritten, // the session is the disc's last, nothing is cleaned up yet
+    };
+    using StepHook = std::function<void(Step)>;
+
     enum class Outcome {
         Idle,    // the burning library is missing: the window waits for OK
         Success, // the OK handler ends the window
@@ -31,6 +43,9 @@ public:
         std::function<std::string()> workFolder;
         std::string recorderBackupFolder; // receives a full disc's description file
         int endWaitMs = 2000;             // pause between the burn and the result
+        // The session journal; empty: none. The caller removes it once its clean-up is done.
+        std::string journalPath;
+        StepHook stepReached;
     };
 
     BurnProcedure(BurnBackend& backend, BurnUi& ui, KilnRegistry& registry, BurnJobList& jobs,
@@ -49,6 +64,9 @@ private:
     void AddJobsToTree();
     void AddJobToTree(struct BurnJob& job);
     void DeleteBurntSources();
+    void SettleJournal(const BurnDiscInfo& info, bool imported);
+    void WriteJournal();
+    void Reached(Step step);
     void Pause(int ms);
 
     BurnBackend& backend_;
@@ -59,6 +77,8 @@ private:
     Options options_;
 
     CIsoTree tree_;
+    std::string driveAddress_;
+    bool journalUnsettled_ = false;
     bool remoteDisc_ = false;
     std::uint32_t tracks_ = 0;
     std::string descriptionFilePath_;

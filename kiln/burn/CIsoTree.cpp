@@ -60,10 +60,12 @@ std::string UniqueName(const IsoItem& folder, const std::string& name) {
     }
 }
 
-IsoItem* CIsoTree::AddFile(const std::string& discPath, const std::string& sourcePath) {
+IsoItem* CIsoTree::AddFile(const std::string& discPath, const std::string& sourcePath,
+                           std::string* placedAt) {
     std::vector<std::string> parts = SplitDiscPath(discPath);
     if (parts.empty())
         return nullptr;
+    std::string placed;
     IsoItem* level = root_.get();
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         IsoItem* next = level->FindChildFolder(parts[i]);
@@ -75,13 +77,26 @@ IsoItem* CIsoTree::AddFile(const std::string& discPath, const std::string& sourc
             level->children.push_back(std::move(folder));
         }
         level = next;
+        placed += "/" + level->name;
     }
     auto file = std::make_unique<IsoItem>();
     file->name = UniqueName(*level, parts.back());
     file->sourcePath = sourcePath;
     IsoItem* added = file.get();
     level->children.push_back(std::move(file));
+    if (placedAt)
+        *placedAt = placed + "/" + added->name;
     return added;
+}
+
+const IsoItem* CIsoTree::Find(const std::string& path) const {
+    const IsoItem* item = root_.get();
+    for (const std::string& part : SplitDiscPath(path)) {
+        item = item->directory ? item->FindChild(part) : nullptr;
+        if (!item)
+            return nullptr;
+    }
+    return item;
 }
 
 bool CIsoTree::UnlinkFile(IsoItem& folder, const std::string& name) {

@@ -4,6 +4,7 @@
 //
 // Built and read by the burn worker thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct IsoItem {
     bool directory = false;
     bool imported = false;  // carried over from the disc's last session
     std::string sourcePath; // new files: the local file whose data is written
+    std::uint64_t size = 0; // imported files: their size on the disc
     std::vector<std::unique_ptr<IsoItem>> children;
 
     // First child whose name equals `name` without regard to case, or nullptr.
@@ -32,8 +34,14 @@ public:
     // Adds a file under the disc path ('\' or '/' between components, empty, "." and ".."
     // components skipped), creating missing folders. A name already taken at that level (ISO 9660
     // cannot hold two entries of one name in a folder) gets the first free " (n)" suffix before
-    // its extension. Returns the new item, or nullptr when the path names no file.
-    IsoItem* AddFile(const std::string& discPath, const std::string& sourcePath);
+    // its extension. Returns the new item, or nullptr when the path names no file; `placedAt`, when
+    // given, receives the path the file got, '/' between components.
+    IsoItem* AddFile(const std::string& discPath, const std::string& sourcePath,
+                     std::string* placedAt = nullptr);
+
+    // The item at a path of '/' separated components, matched without regard to case; nullptr
+    // when there is none.
+    const IsoItem* Find(const std::string& path) const;
 
     // Removes the first file item named `name` (ignoring case) from `folder`; true when found.
     static bool UnlinkFile(IsoItem& folder, const std::string& name);

@@ -296,6 +296,8 @@ bool IsoBurnBackend::ImportLastSession(CIsoTree& tree) {
             item->name = iso_node_get_name(node);
             item->directory = iso_node_get_type(node) == LIBISO_DIR;
             item->imported = true;
+            if (iso_node_get_type(node) == LIBISO_FILE)
+                item->size = iso_file_get_size(reinterpret_cast<IsoFile*>(node));
             if (item->directory)
                 self(self, reinterpret_cast<IsoDir*>(node), *item);
             into.children.push_back(std::move(item));

@@ -15,6 +15,7 @@ struct BurnJob {
     std::string sourcePath; // full path of the file on the local disk
     std::string discPath;   // path on the disc, relative to its root, '\' between folders
     bool burnt = false;     // set when the file was put into the disc's tree
+    std::string burntAs;    // where in the tree, '/' between components (the name may have a suffix)
 };
 
 class BurnJobList {

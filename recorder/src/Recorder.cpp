@@ -50,7 +50,7 @@ constexpr CloseReason kCloseReasons[] = {
 
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
-    "timezone A B; title N TEXT; covert N 0|1; stall on|off; corrupt N; refuse CODE; "
+    "timezone A B; title N TEXT; covert N 0|1; stall on|off; log-answers N|all; corrupt N; refuse CODE; "
     "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; audio-in [save FILE]; "
     "audio-out; "
     "setup-dump FILE; setup-local on|off; setup-password ID PASSWORD; setup-owner";
@@ -326,6 +326,15 @@ std::string Recorder::control(const std::string& line) {
     }
     if (cmd == "stall")
         return onOff(st_.stall);
+    if (cmd == "log-answers") {
+        std::string count;
+        in >> count;
+        int n = -1;
+        if (count != "all" && !(std::istringstream(count) >> n && n >= 0))
+            return "error: log-answers N|all";
+        st_.logAnswers = n;
+        return "ok";
+    }
     if (cmd == "backup-session")
         return onOff(st_.backupSession);
     if (cmd == "backup-fail") {

@@ -117,6 +117,13 @@ bool applySetting(const std::string& key, const std::string& value, RecorderConf
         cfg.cacheDir = value;
     } else if (key == "state_dir") {
         cfg.stateDir = value;
+    } else if (key == "log") {
+        if (value == "warnings")
+            cfg.logLevel = LogLevel::Warnings;
+        else if (value == "quiet")
+            cfg.logLevel = LogLevel::Quiet;
+        else
+            return bad("warnings or quiet");
     } else if (key == "codec") {
         if (!parseCodec(value, cfg.codec))
             return bad("mpeg4 or h264");
@@ -368,6 +375,8 @@ Every setting can stand in the configuration file as "key = value" or on the com
   --ready-file PATH       written with the port number once the recorder listens
   --cache-dir DIR         where encoded picture loops are kept (default ~/.cache/ubo-recorder)
   --state-dir DIR         where the setup record is kept across restarts (default: nowhere)
+  --log warnings|quiet    whether clients' faults (malformed messages) are reported on stderr
+                          (default warnings)
 Per camera N (1-16), likewise in the file or as --camera.N.KEY VALUE:
   camera.N.title = TEXT   camera N's title (at most 12 characters)
   camera.N.covert = 0|1   covert camera

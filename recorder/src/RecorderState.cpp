@@ -3,10 +3,36 @@
 #include "ubo/protocol/CivilTime.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace ubo::recorder {
+
+bool RecorderState::takeLogAnswer() {
+    int left = logAnswers.load();
+    for (;;) {
+        if (left < 0)
+            return true;
+        if (left == 0)
+            return false;
+        if (logAnswers.compare_exchange_weak(left, left - 1))
+            return true;
+    }
+}
+
+void RecorderState::warn(const char* format, ...) const {
+    if (cfg.logLevel == LogLevel::Quiet)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // One write per report, so reports of several sessions do not interleave.
+    std::fprintf(stderr, "ubo-recorder: %s\n", text);
+}
 
 int64_t RecorderState::utcNow() const {
     return static_cast<int64_t>(std::time(nullptr));

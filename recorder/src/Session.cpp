@@ -184,8 +184,7 @@ void Session::run() {
             while (alive && (s = reader_.next(type, payload)) == proto::MessageReader::Status::Message)
                 alive = handle(type, payload);
             if (alive && s != proto::MessageReader::Status::NeedMore) {
-                std::fprintf(stderr, "ubo-recorder: %s sent a malformed stream; closing the connection\n",
-                             user_.c_str());
+                st_.warn("%s sent a malformed stream; closing the connection", user_.c_str());
                 alive = false;
             }
         }
@@ -224,8 +223,7 @@ bool Session::drainCommands() {
 
 bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
     auto malformed = [&]() {
-        std::fprintf(stderr, "ubo-recorder: malformed message 0x%04x from %s; closing the connection\n", type,
-                     user_.c_str());
+        st_.warn("malformed message 0x%04x from %s; closing the connection", type, user_.c_str());
         return false;
     };
     switch (static_cast<MsgType>(type)) {
@@ -325,6 +323,8 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
         proto::GetLog r;
         if (!proto::decode(payload, r))
             return malformed();
+        if (!st_.takeLogAnswer())
+            return true; // unanswered, the connection kept: a recorder that stopped answering
         if (!proto::isValidTime(r.from) || !proto::isValidTime(r.to)) {
             proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
             return flush();
@@ -418,8 +418,7 @@ bool Session::ptzPicture(int camera, int index, bool& key) {
     if (!ps->live) {
         std::string error;
         if (!ps->encoder.open(scene.shape, error)) {
-            std::fprintf(stderr, "ubo-recorder: camera %d cannot show its PTZ moves: %s\n", camera + 1,
-                         error.c_str());
+            st_.warn("camera %d cannot show its PTZ moves: %s", camera + 1, error.c_str());
             ps->failed = true;
             return false;
         }
@@ -561,8 +560,7 @@ bool Session::pumpBackup() {
         s.backupHadData = true;
         s.backupPos = pos + 1;
         if (s.breakAfter > 0 && --s.breakAfter == 0) {
-            std::fprintf(stderr, "ubo-recorder: dropping %s in the middle of a backup (backup-break)\n",
-                         user_.c_str());
+            st_.warn("dropping %s in the middle of a backup (backup-break)", user_.c_str());
             return false;
         }
     }

@@ -18,8 +18,7 @@ constexpr int kSetupGroup = 1;
 
 bool Session::handleSetup(uint16_t type, std::span<const uint8_t> payload) {
     const auto malformed = [&]() {
-        std::fprintf(stderr, "ubo-recorder: malformed setup message 0x%04x from %s; closing the connection\n",
-                     type, user_.c_str());
+        st_.warn("malformed setup message 0x%04x from %s; closing the connection", type, user_.c_str());
         return false;
     };
     const auto kind = static_cast<uint8_t>(st_.setup.kind());

@@ -72,8 +72,10 @@ protected:
                   kDiscJobOk);
         ASSERT_EQ(fs::file_size(program_ / "cdlist.dat"), 778u);
     }
-    // stderr goes to `errors` when given.
-    pid_t Start(const fs::path& errors = {}) {
+    // stderr goes to `errors` when given; `program` names a program of the folder, with one
+    // argument when `argument` is given.
+    pid_t Start(const fs::path& errors = {}, const std::string& program = "kiln",
+                const std::string& argument = {}) {
         pid_t pid = ::fork();
         if (pid == 0) {
             ::chdir(program_.c_str());
@@ -81,7 +83,11 @@ protected:
             ::setenv("TMPDIR", tmp_.c_str(), 1);
             if (!errors.empty() && !std::freopen(errors.c_str(), "w", stderr))
                 ::_exit(126);
-            ::execl((program_ / "kiln").c_str(), "kiln", static_cast<char*>(nullptr));
+            const std::string path = (program_ / program).string();
+            if (argument.empty())
+                ::execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            else
+                ::execl(path.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         return pid;

@@ -4,7 +4,8 @@
 // answering its buttons and nothing lost: the reason shown once the connection closed, the backup
 // files written so far playable, the setup saved whole or not at all and the window saying which,
 // the log viewer gone with its recorder's connection or, where the fault does not touch the query,
-// every entry of the range read.
+// every entry of the range read. A log query the recorder stops answering while it stays connected
+// keeps what it read and runs again.
 //
 // One recorder and one window serve the four faults of an activity, mildest first: each case
 // begins from a recorder that runs and a window that shows its live pictures again.
@@ -631,6 +632,74 @@ INSTANTIATE_TEST_SUITE_P(Activities, FaultInjectionTest,
                          ::testing::Values(Activity::LiveView, Activity::SearchPlayback, Activity::LiveBackup,
                                            Activity::SearchBackup, Activity::SetupSave, Activity::LogQuery),
                          ActivityName);
+
+// The recorder stops answering the log's requests in the middle of a query while it stays connected:
+// the viewer says its list is incomplete once the wait for the unanswered page ends, keeps the
+// rows it had, answers its buttons all the while, and runs the query again once the recorder
+// answers again.
+class LogQueryCutTest : public FaultWindowFixture {
+protected:
+    std::vector<std::string> RecorderArgs() const override {
+        return {"--model", "2", "--history-days", "40"};
+    }
+    void SetUp() override {
+        BackupWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConnected(output);
+    }
+    void TearDown() override {
+        if (recorder.pid() > 0)
+            recorder.control("log-answers all");
+        BackupWindowFixture::TearDown();
+    }
+    int LastRowNumber() {
+        while (logs.ViewerButton(IDC_LOG_NEXT_PAGE)->isEnabled())
+            logs.ViewerButton(IDC_LOG_NEXT_PAGE)->click();
+        const std::vector<QStringList> rows = logs.Rows();
+        return rows.empty() ? 0 : rows.back().front().toInt();
+    }
+
+    LogViewerSteps logs{dialog, state};
+};
+
+TEST_F(LogQueryCutTest, AQueryTheRecorderStopsAnsweringKeepsItsRowsAndRunsAgain) {
+    ASSERT_TRUE(logs.EnterSearchStopped());
+    ASSERT_NE(logs.OpenViewer(), nullptr);
+    const QDate today = SearchTimePicker()->date();
+    const QDateTime from(today.addDays(-30), QTime(0, 0)), to(today.addDays(-1), QTime(23, 59, 59));
+
+    // Two pages of a hundred entries come; the third request is never answered.
+    ASSERT_EQ(recorder.control("log-answers 2"), "ok");
+    Watch([&] {
+        logs.PressSearch(from, to);
+        ASSERT_TRUE(WaitFor([&] { return logs.Rows().size() == 100; }));
+        // The viewer waits for the unanswered page as long as the recorder's connection waits for
+        // any answer, and no longer.
+        ASSERT_TRUE(WaitFor([&] { return logs.ViewerButton(IDC_LOG_SEARCH)->isEnabled(); }, 30000));
+    });
+    EXPECT_EQ(logs.Viewer()->StatusText(),
+              QStringLiteral("The recorder's log could not be read to the end: this list is incomplete."));
+    // The rows read before the cut stay, numbered from 1, a page at a time.
+    ASSERT_EQ(logs.Rows().size(), 100u);
+    EXPECT_EQ(logs.Rows().front().front(), QStringLiteral("1"));
+    const int kept = LastRowNumber();
+    EXPECT_GT(kept, 100);
+    EXPECT_LE(kept, 200);
+    logs.ViewerButton(IDC_LOG_PREVIOUS_PAGE)->click();
+    EXPECT_EQ(logs.Rows().front().front(), QStringLiteral("1"));
+    EXPECT_TRUE(IsConnected(0));
+    EXPECT_TRUE(shown.empty()) << Shown();
+
+    // Answered again, the same Search reads the whole range.
+    ASSERT_EQ(recorder.control("log-answers all"), "ok");
+    ASSERT_TRUE(logs.Search(from, to));
+    EXPECT_TRUE(logs.Viewer()->StatusText().isEmpty()) << Std(logs.Viewer()->StatusText());
+    EXPECT_GT(LastRowNumber(), 1000);
+    logs.ViewerButton(IDOK)->click();
+    EXPECT_TRUE(WaitFor([&] { return logs.Viewer() == nullptr; }));
+    EXPECT_TRUE(shown.empty()) << Shown();
+}
 
 // Four recorders shown side by side, two of them cut at once: each of the two says so once, and
 // the other two go on streaming into their divisions.

@@ -220,6 +220,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     cfg.port = 0;
     cfg.maxClients = 4;
     cfg.cacheDir = FuzzSandbox() + "/loops";
+    // Every other input is a malformed message the recorder closes the connection over: the
+    // reports of them would bury what matters in the run's output.
+    cfg.logLevel = recorder::LogLevel::Quiet;
     static recorder::Recorder recorder(cfg);
     std::string error;
     if (!recorder.start(error)) {

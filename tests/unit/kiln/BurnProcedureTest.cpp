@@ -1,6 +1,7 @@
 // The burn procedure on the real back end, burning stdio: image files checked with xorriso.
 #include "BurnProcedure.h"
 #include "BurnJobList.h"
+#include "BurnJournal.h"
 #include "CIniFile.h"
 #include "IsoBurnBackend.h"
 #include "KilnFolder.h"
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using kilntest::ImageFileContent;
@@ -23,6 +26,9 @@ using kilntest::ScratchDir;
 using Files = std::vector<std::string>;
 
 namespace {
+
+// Thrown from the procedure's step hook: the burn ends there, as kiln killed at that step would.
+struct StoppedHere {};
 
 class BurnProcedureTest : public ::testing::Test {
 protected:
@@ -47,6 +53,12 @@ protected:
         BurnProcedure::Options options;
         options.workFolder = [this] { return (dir_ / "work").string(); };
         options.endWaitMs = 0;
+        options.journalPath = journal_;
+        if (stopAt_)
+            options.stepReached = [this](BurnProcedure::Step step) {
+                if (step == *stopAt_)
+                    throw StoppedHere{};
+            };
         BurnProcedure procedure(backend, ui, registry_, jobs, abort_, options);
         auto outcome = procedure.Run("BACKUP");
         result_ = procedure.Result();
@@ -65,6 +77,8 @@ protected:
     fs::path image_;
     std::atomic<bool> abort_{false};
     int result_ = -1;
+    std::string journal_; // the session journal's path; empty: none
+    std::optional<BurnProcedure::Step> stopAt_;
 };
 
 TEST_F(BurnProcedureTest, BlankDiscGetsTheJobFilesAndTheSourcesGo) {
@@ -288,6 +302,99 @@ TEST_F(BurnProcedureTest, FileDriveNeverWritesIntoAnythingButAnImageFile) {
     EXPECT_EQ(Burn(jobs, ui, 700, drive), BurnProcedure::Outcome::Ended);
     EXPECT_TRUE(ui.Logged(KilnStrings::Load(IDS_DEVICE_NOT_OPENED) + QString::fromStdString(drive)));
     EXPECT_TRUE(fs::exists(dir_ / "stage/a.avi"));
+}
+
+const QString kSessionOnDisc =
+    QStringLiteral("The last burn's session is on the disc: its files are not burnt again.");
+
+TEST_F(BurnProcedureTest, AStopAroundTheSessionNeitherLosesNorRepeatsAFile) {
+    journal_ = (dir_ / "cdlist.journal").string();
+    const struct {
+        BurnProcedure::Step step;
+        int sessionsAfterStop;
+    } cases[] = {{BurnProcedure::Step::SessionPending, 1}, {BurnProcedure::Step::SessionWritten, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        image_ = dir_ / ("disc" + std::to_string(static_cast<int>(c.step)) + ".iso");
+        dir_.Write("stage/first.avi", "first");
+        {
+            BurnJobList jobs = StagingJobs();
+            RecordingUi ui;
+            ASSERT_EQ(Burn(jobs, ui), BurnProcedure::Outcome::Success);
+            ASSERT_TRUE(RemoveBurnJournal(journal_)); // as the window does at OK
+        }
+        dir_.Write("stage/a.avi", "second");
+        dir_.Write("stage/sub/b.txt", "notes");
+        stopAt_ = c.step;
+        {
+            BurnJobList jobs = StagingJobs();
+            RecordingUi ui;
+            EXPECT_THROW(Burn(jobs, ui), StoppedHere);
+        }
+        stopAt_.reset();
+        EXPECT_EQ(ImageSessions(image_), c.sessionsAfterStop);
+        EXPECT_TRUE(fs::exists(dir_ / "stage/a.avi"));
+        EXPECT_TRUE(fs::exists(dir_ / "stage/sub/b.txt"));
+
+        BurnJobList jobs = StagingJobs();
+        RecordingUi ui;
+        ASSERT_EQ(Burn(jobs, ui), BurnProcedure::Outcome::Success) << ui.AllLog().join("\n").toStdString();
+        EXPECT_EQ(ImageSessions(image_), 2);
+        EXPECT_EQ(ImageFiles(image_), (Files{"/Backup/a.avi", "/Backup/first.avi", "/Backup/sub/b.txt"}));
+        EXPECT_EQ(ImageFileContent(image_, "/Backup/a.avi"), "second");
+        EXPECT_FALSE(fs::exists(dir_ / "stage/a.avi"));
+        EXPECT_FALSE(fs::exists(dir_ / "stage/sub/b.txt"));
+        EXPECT_EQ(ui.Logged(kSessionOnDisc), c.step == BurnProcedure::Step::SessionWritten);
+        ASSERT_TRUE(RemoveBurnJournal(journal_));
+    }
+}
+
+// What changed between a stop after the session and the next start decides what is burnt.
+TEST_F(BurnProcedureTest, AfterAStopOnlyTheSessionOnThisDiscSparesItsFiles) {
+    journal_ = (dir_ / "cdlist.journal").string();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        Files onDisc;  // the drive's disc after the next burn
+        bool reported; // the journaled session was found on it
+    } cases[] = {
+        // Another (blank) disc in the drive: the journaled session is not on it.
+        {"another disc",
+         [this] { fs::rename(image_, dir_ / "taken-out.iso"); },
+         {"/Backup/a.avi", "/Backup/b.avi"},
+         false},
+        // A recording staged anew under a name the session holds is a recording of its own.
+        {"a restaged file",
+         [this] { dir_.Write("stage/a.avi", "a newer and longer recording"); },
+         {"/Backup/a (2).avi", "/Backup/a.avi", "/Backup/b.avi"},
+         true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        image_ = dir_ / ("changed" + std::to_string(++round) + ".iso");
+        dir_.Write("stage/a.avi", "recording a");
+        dir_.Write("stage/b.avi", "recording b");
+        stopAt_ = BurnProcedure::Step::SessionWritten;
+        {
+            BurnJobList jobs = StagingJobs();
+            RecordingUi ui;
+            EXPECT_THROW(Burn(jobs, ui), StoppedHere);
+        }
+        stopAt_.reset();
+        c.make();
+
+        BurnJobList jobs = StagingJobs();
+        RecordingUi ui;
+        ASSERT_EQ(Burn(jobs, ui), BurnProcedure::Outcome::Success) << ui.AllLog().join("\n").toStdString();
+        EXPECT_EQ(ImageFiles(image_), c.onDisc);
+        EXPECT_EQ(ImageSessions(image_), 1 + static_cast<int>(c.reported));
+        EXPECT_EQ(ui.Logged(kSessionOnDisc), c.reported);
+        EXPECT_FALSE(fs::exists(dir_ / "stage/a.avi"));
+        EXPECT_FALSE(fs::exists(dir_ / "stage/b.avi"));
+        ASSERT_TRUE(RemoveBurnJournal(journal_));
+    }
+    EXPECT_EQ(ImageFileContent(image_, "/Backup/a (2).avi"), "a newer and longer recording");
 }
 
 // A back end whose library cannot be loaded.

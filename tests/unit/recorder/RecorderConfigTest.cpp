@@ -33,6 +33,9 @@ TEST(RecorderConfig, DefaultsAreTheSixteenCameraPalRecorder) {
     EXPECT_EQ(cfg.accounts[0].id, "ADMIN");
     EXPECT_EQ(cfg.accounts[0].password, "1234");
     EXPECT_EQ(cfg.accounts[0].group, 1);
+    EXPECT_EQ(cfg.logLevel, LogLevel::Warnings);
+    ASSERT_EQ(parse({"--log", "quiet"}, cfg, error), ArgsResult::Run);
+    EXPECT_EQ(cfg.logLevel, LogLevel::Quiet);
     int w, h;
     cfg.frameSize(3, w, h);
     EXPECT_EQ(w, 352);
@@ -141,6 +144,7 @@ TEST(RecorderConfig, BadValuesAreNamed) {
         {{"--codec", "h265"}, "bad value for codec: \"h265\" (mpeg4 or h264)"},
         {{"--camera.2.codec", "mpeg2"}, "bad value for camera.2.codec"},
         {{"--camera.2.codec", ""}, "mpeg4 or h264"},
+        {{"--log", "debug"}, "bad value for log: \"debug\" (warnings or quiet)"},
     };
     for (const Case& c : cases) {
         RecorderConfig cfg;

@@ -27,6 +27,10 @@ struct CameraConfig {
     bool ptz = false;                  // a pan/tilt/zoom head on a PTZ line (cameras 1 and 2 by default)
 };
 
+// What the recorder reports on stderr about its clients (a malformed message, a connection it
+// closed): everything, or nothing for a run that sends it faulty clients on purpose.
+enum class LogLevel { Quiet, Warnings };
+
 struct RecorderConfig {
     std::string name = "Ubo Server";
     int model = 5;
@@ -46,6 +50,7 @@ struct RecorderConfig {
     std::string readyFile;   // written with the port once the recorder listens
     std::string cacheDir;    // where encoded loops are kept; empty: the user's cache folder
     std::string stateDir;    // where the setup record is kept across restarts; empty: nowhere
+    LogLevel logLevel = LogLevel::Warnings;
 
     RecorderConfig();
     int cameraCount() const;

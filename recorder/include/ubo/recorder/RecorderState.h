@@ -41,6 +41,7 @@ struct RecorderState {
     int loggedIn = 0;
 
     std::atomic<bool> stall{false};         // sessions send no frames
+    std::atomic<int> logAnswers{-1};        // log requests still answered (-1: all); the rest get none
     std::atomic<int> corruptFrames{0};      // this many next video frames go out damaged
     std::atomic<uint32_t> refuseCode{0};    // non-zero: stream requests are refused with it
     std::atomic<bool> backupSession{false}; // logins are refused with DVR_ERR_BACKUP_SESSION
@@ -64,6 +65,13 @@ struct RecorderState {
     std::atomic<bool> audioSend{true};
     std::atomic<bool> audioReceive{true};
     void applyAudio(const AudioFacts& audio);
+
+    // Whether a log request is answered, counting it against logAnswers. Any session thread.
+    bool takeLogAnswer();
+
+    // A report of what a client did ("ubo-recorder: " and the text on stderr), unless the
+    // configuration asks for quiet. Any thread.
+    void warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     int64_t utcNow() const;
     int64_t wallNow() const; // utcNow plus the zone offset
