@@ -50,7 +50,8 @@ constexpr CloseReason kCloseReasons[] = {
 
 constexpr const char* kControlHelp =
     "ok commands: disconnect ip|format|power|time|remote|plain; notify CODE DETAIL [close]; "
-    "timezone A B; title N TEXT; covert N 0|1; stall on|off; log-answers N|all; corrupt N; refuse CODE; "
+    "timezone A B; title N TEXT; covert N 0|1; stall on|off; log-answers N|all; log-delay MS; corrupt N; "
+    "refuse CODE; "
     "backup-session on|off; backup-fail; backup-break; restart; clients; ptz N; audio-in [save FILE]; "
     "audio-out; "
     "setup-dump FILE; setup-local on|off; setup-password ID PASSWORD; setup-owner";
@@ -333,6 +334,13 @@ std::string Recorder::control(const std::string& line) {
         if (count != "all" && !(std::istringstream(count) >> n && n >= 0))
             return "error: log-answers N|all";
         st_.logAnswers = n;
+        return "ok";
+    }
+    if (cmd == "log-delay") {
+        int ms = -1;
+        if (!(in >> ms) || ms < 0 || ms > 10000)
+            return "error: log-delay MS (0 to 10000)";
+        st_.logDelayMs = ms;
         return "ok";
     }
     if (cmd == "backup-session")

@@ -5,12 +5,14 @@
 #include "ubo/protocol/Socket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ubo::recorder {
@@ -325,6 +327,8 @@ bool Session::handle(uint16_t type, std::span<const uint8_t> payload) {
             return malformed();
         if (!st_.takeLogAnswer())
             return true; // unanswered, the connection kept: a recorder that stopped answering
+        if (const int delay = st_.logDelayMs.load(); delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         if (!proto::isValidTime(r.from) || !proto::isValidTime(r.to)) {
             proto::encodeReply(out_, r.requestId, DVR_ERR_INVALID_ARG);
             return flush();

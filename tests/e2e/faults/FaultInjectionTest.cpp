@@ -584,17 +584,23 @@ protected:
         // A month of the recorder's log: thousands of entries, read a hundred at a time.
         const QDate today = SearchTimePicker()->date();
         const QDateTime from(today.addDays(-30), QTime(0, 0)), to(today.addDays(-1), QTime(23, 59, 59));
+        ASSERT_EQ(recorder.control("log-delay 0"), "ok");
         if (!told.lost) {
             ASSERT_TRUE(logs.Search(from, to));
             ASSERT_TRUE(logs.Viewer()->StatusText().isEmpty()) << Std(logs.Viewer()->StatusText());
             whole = LastRowNumber();
             ASSERT_GT(whole, 1000);
         }
+        // Slow pages keep the query running until the fault lands, however busy the machine.
+        ASSERT_EQ(recorder.control("log-delay 100"), "ok");
         logs.PressSearch(from, to);
         ASSERT_TRUE(WaitFor([&] { return logs.Rows().size() >= 100; }));
         ASSERT_FALSE(logs.ViewerButton(IDC_LOG_SEARCH)->isEnabled()) << "the query ended before the fault";
         Watch([&] {
             Inject(told.fault);
+            if (!told.lost) {
+                ASSERT_EQ(recorder.control("log-delay 0"), "ok");
+            }
             if (told.lost) {
                 ExpectLost(told);
                 // The viewer goes with the recorder's connection.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 using qvdvr::FrameQueue;
 
@@ -121,4 +124,70 @@ TEST(FrameQueue, FramesOfAnEarlierStreamAreDroppedEvenWhenPublishedLate) {
     EXPECT_EQ(takeSeq(q), 4u);
     _sDVR_FRAME_HEADER h{};
     EXPECT_EQ(q.peek(&h, 0), DVR_ERR_NO_FRAME);
+}
+
+// A taker woken by the signal must find the frame that caused it; a frame the queue drops (of an
+// earlier stream) must not wake anybody.
+TEST(FrameQueue, TheSignalComesForEachPublishedFrameOnceItCanBeTaken) {
+    struct Seen {
+        FrameQueue* q;
+        std::vector<uint32_t> peeked;
+    } seen{nullptr, {}};
+    FrameQueue q(4);
+    seen.q = &q;
+    q.setActive(true);
+    const auto signal = [](void* context) {
+        auto* s = static_cast<Seen*>(context);
+        _sDVR_FRAME_HEADER h{};
+        s->peeked.push_back(s->q->peek(&h, 0) == DVR_OK ? h.sequence : 0u);
+    };
+    q.setSignal(signal, &seen);
+    push(q, 1);
+    EXPECT_EQ(takeSeq(q), 1u);
+    push(q, 2);
+    push(q, 3);
+    EXPECT_EQ(seen.peeked, (std::vector<uint32_t>{1, 2, 2}));
+
+    q.setSignal(nullptr, nullptr);
+    push(q, 4);
+    EXPECT_EQ(seen.peeked.size(), 3u);
+
+    q.setSignal(signal, &seen);
+    q.clear();
+    q.accept(9);
+    push(q, 5); // of stream 0, not the accepted one: dropped
+    EXPECT_EQ(seen.peeked.size(), 3u);
+}
+
+// The caller clears its signal before its object goes: a call already running must be over by then.
+TEST(FrameQueue, ReplacingTheSignalWaitsForARunningCall) {
+    struct Gate {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> finished{false};
+    } gate;
+    FrameQueue q(4);
+    q.setActive(true);
+    q.setSignal(
+        [](void* context) {
+            auto* g = static_cast<Gate*>(context);
+            g->entered = true;
+            while (!g->release.load())
+                std::this_thread::yield();
+            g->finished = true;
+        },
+        &gate);
+    std::thread receiver([&] { push(q, 1); });
+    while (!gate.entered.load())
+        std::this_thread::yield();
+    std::atomic<bool> finishedWhenCleared{false};
+    std::thread clearer([&] {
+        q.setSignal(nullptr, nullptr);
+        finishedWhenCleared = gate.finished.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // lets the clearer reach the lock
+    gate.release = true;
+    clearer.join();
+    receiver.join();
+    EXPECT_TRUE(finishedWhenCleared.load());
 }

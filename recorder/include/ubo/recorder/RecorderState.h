@@ -42,6 +42,7 @@ struct RecorderState {
 
     std::atomic<bool> stall{false};         // sessions send no frames
     std::atomic<int> logAnswers{-1};        // log requests still answered (-1: all); the rest get none
+    std::atomic<int> logDelayMs{0};         // each log answer waits this long (a slow recorder's disk)
     std::atomic<int> corruptFrames{0};      // this many next video frames go out damaged
     std::atomic<uint32_t> refuseCode{0};    // non-zero: stream requests are refused with it
     std::atomic<bool> backupSession{false}; // logins are refused with DVR_ERR_BACKUP_SESSION
