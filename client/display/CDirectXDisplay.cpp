@@ -331,12 +331,10 @@ void CDirectXDisplay::DrawFrame(SharedFramePacket& packet) {
                                   target.height(), dstBytes))
             return;
         osd.division = target;
-        if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||
-            route.outline) {
+        m_osd.Draw(m_composition, osd, switches);
+        if (route.outline) {
             QPainter painter(&m_composition);
-            m_osd.Draw(painter, osd, switches);
-            if (route.outline)
-                Outline(painter, target);
+            Outline(painter, target);
         }
         if (!route.search) {
             Stale().Drawn(route.division, route.channel, NowMs());

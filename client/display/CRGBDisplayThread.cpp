@@ -303,13 +303,11 @@ void CRGBDisplayThread::DrawFrame(SharedFramePacket& packet) {
                             static_cast<int>(m_image.bytesPerLine()), target.width(), target.height()))
             return;
         osd.division = target;
-        if (switches.name || switches.date || switches.resolution || switches.serverName || route.covert ||
-            route.outline) {
+        if (route.outline && !route.search) {
             QPainter painter(&m_image);
-            if (route.outline && !route.search)
-                Outline(painter, target);
-            m_osd.Draw(painter, osd, switches);
+            Outline(painter, target);
         }
+        m_osd.Draw(m_image, osd, switches);
         if (!route.search) {
             Stale().Drawn(route.division, route.channel, NowMs());
             m_livePictures = true;

@@ -13,7 +13,16 @@ const QColor kShadow(15, 15, 15);
 } // namespace
 
 QString OsdText::Resolution(int width, int height) {
-    return QStringLiteral("%1x%2").arg(width).arg(height).left(kResolutionChars);
+    // Asked for every drawn frame, nearly always for the size asked for the time before.
+    thread_local int lastWidth = -1;
+    thread_local int lastHeight = -1;
+    thread_local QString last;
+    if (width != lastWidth || height != lastHeight) {
+        last = QStringLiteral("%1x%2").arg(width).arg(height).left(kResolutionChars);
+        lastWidth = width;
+        lastHeight = height;
+    }
+    return last;
 }
 
 QString OsdText::DateTime(const _sDVR_DTIME& t) {
@@ -106,14 +115,40 @@ const QImage& OsdPainter::TextImage(const QString& text) {
     return m_cache.emplace(text, Entry{std::move(image), m_clock}).first->second.image;
 }
 
-void OsdPainter::Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches) {
+void OsdPainter::Draw(QImage& target, const OsdBlock& block, const OsdSwitches& switches) {
     const std::vector<OsdText::Placed> texts = OsdText::Layout(block, switches);
-    if (texts.empty())
+    const QRect clip = block.division & target.rect();
+    if (texts.empty() || clip.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(block.division);
     for (const OsdText::Placed& p : texts)
         if (!p.text.isEmpty())
-            painter.drawImage(p.topLeft - QPoint(1, 1), TextImage(p.text));
-    painter.restore();
+            BlendOver(target, TextImage(p.text), p.topLeft - QPoint(1, 1), clip);
+}
+
+void OsdPainter::BlendOver(QImage& target, const QImage& text, QPoint at, const QRect& clip) {
+    const QRect area = QRect(at, text.size()) & clip;
+    if (area.isEmpty())
+        return;
+    // Source over a premultiplied source, rounded as the raster painter rounds, so the pixels
+    // are the ones a painter would have left.
+    const auto scaled = [](std::uint32_t x, std::uint32_t a) {
+        std::uint32_t t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* d = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + area.left();
+        const auto* s =
+            reinterpret_cast<const std::uint32_t*>(text.constScanLine(y - at.y())) + (area.left() - at.x());
+        for (int x = 0; x < area.width(); ++x) {
+            const std::uint32_t source = s[x];
+            const std::uint32_t alpha = source >> 24;
+            if (alpha == 255)
+                d[x] = source;
+            else if (alpha != 0)
+                d[x] = source + scaled(d[x], 255 - alpha);
+        }
+    }
 }

@@ -11,8 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QPainter;
-
 // The on-screen texts of one drawn frame: what each says and where it stands in its division.
 struct OsdBlock {
     QString label;      // "Server:<recorder>", at most 38 characters
@@ -65,7 +63,11 @@ public:
     static constexpr int kCacheSize = 128;
 
     OsdPainter();
-    void Draw(QPainter& painter, const OsdBlock& block, const OsdSwitches& switches);
+    // Blends the texts straight into an image of 32-bit opaque pixels (Format_RGB32): a painter
+    // begun for every frame costs more than the blending itself.
+    void Draw(QImage& target, const OsdBlock& block, const OsdSwitches& switches);
+    // The text with its shadow, as Draw blends it: (1, 1) is the text's top-left corner.
+    const QImage& TextImage(const QString& text);
     int CachedTexts() const { return static_cast<int>(m_cache.size()); }
 
 private:
@@ -73,7 +75,7 @@ private:
         QImage image; // the text with its shadow; (1, 1) is the text's top-left corner
         std::uint64_t lastUse = 0;
     };
-    const QImage& TextImage(const QString& text);
+    static void BlendOver(QImage& target, const QImage& text, QPoint at, const QRect& clip);
 
     QFont m_font;
     std::unordered_map<QString, Entry> m_cache;
