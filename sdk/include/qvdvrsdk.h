@@ -240,6 +240,17 @@ int dvrStopLiveBackup(int handle);
 int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries);
 int dvrStopSearchBackup(int handle);
 
+/* Why the handle's last failed backup failed (not part of the Windows library): read after a
+ * DVR_NOTIFY_BACKUP_FAILED, whose lParam stays the handle alone. DVR_BACKUP_ERR_NONE while no
+ * backup of the handle has failed. */
+#define DVR_BACKUP_ERR_NONE 0
+#define DVR_BACKUP_ERR_DISK_FULL 1   /* no room left for a file (or the files' size limit reached) */
+#define DVR_BACKUP_ERR_FOLDER_GONE 2 /* a file's folder was removed or renamed */
+#define DVR_BACKUP_ERR_WRITE 3       /* a file could not be written for another reason */
+#define DVR_BACKUP_ERR_RECORDER 4    /* the recorder ended the backup before its range was sent */
+#define DVR_BACKUP_ERR_CONNECTION 5  /* the connection to the recorder broke while a backup ran */
+int dvrGetBackupError(int handle, int* error);
+
 /* Pan/tilt/zoom. command is one of DVR_PTZ_*; value is the speed (0 to 9) of the moves, the preset
  * (0 to 255) of store and recall and the first preset of a swing; value2 is the second preset of a
  * swing and 0 otherwise. The recorder answers at once; a move goes on until the next command. A camera

@@ -60,6 +60,20 @@ int64_t wallOf(const proto::WireTime& t) {
     return proto::civilToSeconds(proto::CivilTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
+int backupErrorOf(AviWriter::Failure failure) {
+    switch (failure) {
+    case AviWriter::Failure::None:
+        return DVR_BACKUP_ERR_NONE;
+    case AviWriter::Failure::DiskFull:
+        return DVR_BACKUP_ERR_DISK_FULL;
+    case AviWriter::Failure::FolderGone:
+        return DVR_BACKUP_ERR_FOLDER_GONE;
+    case AviWriter::Failure::Write:
+        return DVR_BACKUP_ERR_WRITE;
+    }
+    return DVR_BACKUP_ERR_WRITE;
+}
+
 } // namespace
 
 DvrConnection::DvrConnection(int handle, const DvrNotifyTarget* target) : handle_(handle) {
@@ -211,6 +225,8 @@ void DvrConnection::lost() {
     {
         std::lock_guard lock(backupMutex_);
         searchBroken = searchRunning_;
+        if (searchRunning_ || liveRunning_)
+            lastBackupError_ = DVR_BACKUP_ERR_CONNECTION;
         finishLiveLocked();
         finishSearchLocked();
     }
@@ -413,8 +429,10 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
                 std::lock_guard lock(backupMutex_);
                 finishSearchLocked();
             }
-            if (e.reason != proto::kStreamEndReached)
+            if (e.reason != proto::kStreamEndReached) {
+                lastBackupError_ = DVR_BACKUP_ERR_RECORDER;
                 notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
+            }
             return true;
         }
         if (e.streamId == acceptStream_.load()) {
@@ -443,8 +461,12 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
                     // gone); what was written before stays in the file.
                     const bool saved = c.writer->finish() && writeSha256File(c.writer->path());
                     kind = saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_FAILED;
-                    if (!saved)
-                        tell = firstFailureOfRun(true, true);
+                    if (!saved) {
+                        // A checksum that could not be written is a write failure of its own.
+                        const int error = backupErrorOf(c.writer->failure());
+                        tell = firstFailureOfRun(true,
+                                                 error != DVR_BACKUP_ERR_NONE ? error : DVR_BACKUP_ERR_WRITE);
+                    }
                 }
                 c.writer.reset();
             }
@@ -727,17 +749,18 @@ void DvrConnection::stats(DvrStats& out) {
     out.decodeErrors = decodeErrors_.load();
 }
 
-bool DvrConnection::firstFailureOfRun(bool search, bool failedNow) {
+bool DvrConnection::firstFailureOfRun(bool search, int error) {
     bool& told = search ? searchFailureTold_ : liveFailureTold_;
-    if (!failedNow || told)
+    if (error == DVR_BACKUP_ERR_NONE || told)
         return false;
     told = true;
+    lastBackupError_ = error;
     return true;
 }
 
-bool DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
+int DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
     if (!b.writer || b.writer->failed())
-        return false;
+        return DVR_BACKUP_ERR_NONE;
     const int rate = frameRate();
     int64_t pts;
     if (search) {
@@ -755,12 +778,12 @@ bool DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, boo
     }
     if (!b.writer->writeVideo(f.data, (f.flags & 1) != 0, pts))
         ++decodeErrors_;
-    return b.writer->failed();
+    return backupErrorOf(b.writer->failure());
 }
 
-bool DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
+int DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
     if (!b.writer || !b.audio || !b.writer->started() || b.writer->failed())
-        return false;
+        return DVR_BACKUP_ERR_NONE;
     int64_t pts;
     if (search)
         pts = (wallOf(a.time) - b.baseWall) * 8000;
@@ -768,7 +791,7 @@ bool DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, boo
         pts = std::llround(std::chrono::duration<double>(std::chrono::steady_clock::now() - b.t0).count() *
                            8000);
     b.writer->writeAudio(a.data, std::max<int64_t>(0, pts));
-    return b.writer->failed();
+    return backupErrorOf(b.writer->failure());
 }
 
 void DvrConnection::finishLiveLocked() {

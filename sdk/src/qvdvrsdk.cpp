@@ -376,6 +376,14 @@ int dvrStopSearchBackup(int handle) {
     return finish(c, c->stopSearchBackup());
 }
 
+int dvrGetBackupError(int handle, int* error) {
+    auto c = find(handle);
+    if (!c || !error)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    *error = c->backupError();
+    return DVR_OK;
+}
+
 int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2) {
     auto c = find(handle);
     if (!c)
