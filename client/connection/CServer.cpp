@@ -272,6 +272,8 @@ void CServer::OnNotify(unsigned kind, std::intptr_t lParam) {
         if (notice.event.code == DVR_EVENT_TITLES_CHANGED || notice.event.code == DVR_EVENT_CAMERAS_CHANGED)
             ReadCameraInfo();
     }
+    if (kind == DVR_NOTIFY_BACKUP_FAILED)
+        dvrGetBackupError(handle, &notice.backupError);
     PostToWindow(m_state.mainWindow, WM_DVR_NOTIFY, kind, lParam, MakePayload<RecorderNotice>(notice));
 }
 
