@@ -195,7 +195,9 @@ void BackupCommands::FailLiveBackup() {
     if (!m_live || !m_live->IsSaving())
         return;
     PostToWindow(m_live, WM_BACKUP_TEXT, 0, 0, MakePayload<QString>(BackupTexts::kFailedToBackup));
-    PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopByOperator);
+    // The files end where the connection broke: the stop says so rather than calling them done.
+    PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopConnectionLost, 0,
+                 MakePayload<QString>(BackupTexts::kConnectionLost));
 }
 
 bool BackupCommands::ConfirmDisconnect() {
