@@ -134,6 +134,19 @@ int dvrSocketCleanUp(void);
  * target may be null (no notifications); its content is copied. */
 int dvrOpen(const char* address, int port, const char* user, const char* password,
             const DvrNotifyTarget* target, int timeoutMs);
+/* Abandoning a login (not part of the Windows library). dvrOpenCancellable logs in as dvrOpen does
+ * and gives up as soon as its token is cancelled, while it connects or waits for the recorder's
+ * answers: it returns -1, and dvrGetLastError(-1) gives DVR_ERR_CLOSED. A token cancelled before
+ * the login begins ends it at once, and stays cancelled. dvrCancelOpen returns at once, talks to
+ * no recorder and may be called from any thread. A null token is never cancelled. Free a token
+ * once no login uses it. Name lookup is not interrupted: give numeric addresses where that
+ * matters. */
+typedef struct DvrOpenCancel DvrOpenCancel;
+DvrOpenCancel* dvrNewOpenCancel(void); /* null when the system has no room for one */
+void dvrCancelOpen(DvrOpenCancel* token);
+void dvrFreeOpenCancel(DvrOpenCancel* token);
+int dvrOpenCancellable(const char* address, int port, const char* user, const char* password,
+                       const DvrNotifyTarget* target, int timeoutMs, DvrOpenCancel* token);
 int dvrGetLastError(int handle);
 int dvrClose(int handle);
 

@@ -104,12 +104,12 @@ bool DvrConnection::send(const std::vector<uint8_t>& msg) {
     return proto::sendAll(fd_, msg.data(), msg.size());
 }
 
-int DvrConnection::open(const char* address, int port, const char* user, const char* password,
-                        int timeoutMs) {
+int DvrConnection::open(const char* address, int port, const char* user, const char* password, int timeoutMs,
+                        int wakeFd) {
     proto::ConnectError ce;
-    fd_ = proto::connectTcp(address, port, timeoutMs, ce);
+    fd_ = proto::connectTcp(address, port, timeoutMs, ce, wakeFd);
     if (fd_ < 0)
-        return DVR_ERR_CONNECT;
+        return ce == proto::ConnectError::Cancelled ? DVR_ERR_CLOSED : DVR_ERR_CONNECT;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Reads the next message of the handshake into type/payload.
     auto readMessage = [&](uint16_t& type, std::span<const uint8_t>& payload) -> int {
@@ -122,7 +122,10 @@ int DvrConnection::open(const char* address, int port, const char* user, const c
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             deadline - std::chrono::steady_clock::now())
                             .count();
-            if (left <= 0 || proto::waitReadable(fd_, static_cast<int>(left)) != 1)
+            const int ready = left <= 0 ? 0 : proto::waitReadable(fd_, static_cast<int>(left), wakeFd);
+            if (ready == proto::kWoken)
+                return DVR_ERR_CLOSED;
+            if (ready != 1)
                 return DVR_ERR_TRANSFER;
             auto w = reader_.writable();
             ssize_t n = ::recv(fd_, w.data(), w.size(), 0);

@@ -40,7 +40,9 @@ public:
     ~DvrConnection();
 
     // Connects and logs in; DVR_OK or the login's error code. Starts the receiver on success.
-    int open(const char* address, int port, const char* user, const char* password, int timeoutMs);
+    // Gives up with DVR_ERR_CLOSED as soon as wakeFd (-1 for none) turns readable.
+    int open(const char* address, int port, const char* user, const char* password, int timeoutMs,
+             int wakeFd = -1);
     // Stops the receiver (joining it unless called on it) and fails every waiter.
     void close();
 
