@@ -41,7 +41,8 @@ struct LogQueryRun {
 };
 
 CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
-    : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host) {
+    : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host),
+      m_loginCancel(dvrNewOpenCancel()) {
     Messages().On(WM_SERVER_CONNECT, [this](AppMessage& m) {
         OnConnect(reinterpret_cast<TreeItemHandle>(m.WParam()), m.LParamAs<RecorderEntry>());
     });
@@ -64,6 +65,11 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
 
 CServer::~CServer() {
     Stop();
+    dvrFreeOpenCancel(m_loginCancel);
+}
+
+void CServer::AbandonLogin() {
+    dvrCancelOpen(m_loginCancel);
 }
 
 void CServer::QueryLog(unsigned query, const QDateTime& from, const QDateTime& to, QObject* context,
@@ -170,8 +176,8 @@ int CServer::Open(const RecorderEntry& login, LoginResult& result, bool steps) {
     step();
 
     const DvrNotifyTarget target{&PostNotification, this};
-    const int handle = dvrOpen(login.address, std::atoi(login.port), login.userName, login.password, &target,
-                               kLoginTimeoutMs);
+    const int handle = dvrOpenCancellable(login.address, std::atoi(login.port), login.userName,
+                                          login.password, &target, kLoginTimeoutMs, m_loginCancel);
     step();
     if (handle == -1) {
         const int code = dvrGetLastError(-1);
