@@ -195,7 +195,9 @@ void BackupCommands::FailLiveBackup() {
     if (!m_live || !m_live->IsSaving())
         return;
     PostToWindow(m_live, WM_BACKUP_TEXT, 0, 0, MakePayload<QString>(BackupTexts::kFailedToBackup));
-    PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopByOperator);
+    // The files end where the connection broke: the stop says so rather than calling them done.
+    PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopConnectionLost, 0,
+                 MakePayload<QString>(BackupTexts::kConnectionLost));
 }
 
 bool BackupCommands::ConfirmDisconnect() {
@@ -231,6 +233,7 @@ void BackupCommands::OnSearchBackup() {
 void BackupCommands::StartSearch(RecorderEntry& entry) {
     m_failureShown = false;
     m_stopping = false;
+    m_searchWhy.clear();
     QString folder = SavingFolderOf(m_working);
     if (!Volumes::IsOptical(folder) && !QFileInfo(folder).isDir()) {
         folder = DefaultSavingFolder();
@@ -284,6 +287,9 @@ void BackupCommands::OnSearchEnded(const QString& text) {
     m_stopping = false;
     if (m_progress) {
         m_progress->AppendText(text);
+        // A run stopped by its failure ends with why it failed.
+        if (!m_searchWhy.isEmpty())
+            m_progress->AppendText(m_searchWhy + QStringLiteral("\r\n"));
         m_progress->EnableStop(false);
         m_progress->EnableClose(true);
     }
@@ -346,11 +352,16 @@ bool BackupCommands::OnNotice(unsigned kind, std::intptr_t lParam, const Recorde
                 return true;
             m_stopping = true;
             m_failureShown = true;
+            m_searchWhy = BackupTexts::FailureReason(notice.backupError);
             PostToRun(WM_SEARCH_BACKUP_STOP);
-            CMessageBox::Show(m_window, ClientStrings::Load(IDS_BACKUP_FAILED),
-                              QStringLiteral("Backup Failed"), QMessageBox::Ok, QMessageBox::Warning);
+            QString text = ClientStrings::Load(IDS_BACKUP_FAILED);
+            if (!m_searchWhy.isEmpty())
+                text += QStringLiteral("\n") + m_searchWhy;
+            CMessageBox::Show(m_window, text, QStringLiteral("Backup Failed"), QMessageBox::Ok,
+                              QMessageBox::Warning);
         } else if (IsLiveView(mode) && m_live && slot == m_liveSlot) {
-            PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopBackupFailed);
+            PostToWindow(m_live, WM_LIVE_BACKUP_STOP, CDialogLiveSaving::kStopBackupFailed, 0,
+                         MakePayload<QString>(BackupTexts::FailureReason(notice.backupError)));
         }
         return true;
     default:

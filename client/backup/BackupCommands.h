@@ -103,6 +103,8 @@ private:
     QString m_searchStaging;
     // A backup failure is reported once per run.
     bool m_failureShown = false;
+    // Why the search backup that runs failed; empty while it has not.
+    QString m_searchWhy;
     bool m_stopping = false;
 
     QPointer<CDlgBackup> m_dialog;

@@ -12,7 +12,9 @@ CDialogLiveSaving::CDialogLiveSaving(QWidget* parent, LiveSavingLink link)
     : CSkinDialog(kLiveSavingTemplate, parent), m_link(std::move(link)) {
     setObjectName(QStringLiteral("LiveBackup"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_messages.On(WM_LIVE_BACKUP_STOP, [this](AppMessage& m) { OnStop(static_cast<int>(m.WParam())); });
+    m_messages.On(WM_LIVE_BACKUP_STOP, [this](AppMessage& m) {
+        OnStop(static_cast<int>(m.WParam()), m.TakePayload<QString>().value_or(QString()));
+    });
     m_messages.On(WM_BACKUP_TEXT, [this](AppMessage& m) {
         if (auto text = m.TakePayload<QString>())
             Show(*text);
@@ -92,17 +94,25 @@ void CDialogLiveSaving::Start(int clockResult, const _sDVR_DTIME& now) {
     });
 }
 
-void CDialogLiveSaving::OnStop(int reason) {
-    if (!m_saving || m_stopping)
+void CDialogLiveSaving::OnStop(int reason, const QString& why) {
+    if (!m_saving)
+        return;
+    // A failure that comes while the operator's stop is on its way still counts: the files may
+    // be cut all the same.
+    if (reason != kStopByOperator && m_failure == kStopByOperator) {
+        m_failure = reason;
+        m_failureWhy = why;
+    }
+    if (m_stopping)
         return;
     m_stopping = true;
     m_wait.emplace();
     SetButtons(false, false);
-    const auto stopped = [this, reason](int result) {
+    const auto stopped = [this](int result) {
         const bool ok = result == DVR_OK;
         if (ok && m_link.restartLive)
             m_link.restartLive();
-        Show(BackupTexts::LiveStopped(IncludedNames(), ok, reason));
+        Show(BackupTexts::LiveStopped(IncludedNames(), ok, m_failure, m_failureWhy));
         m_saving = false;
         m_stopping = false;
         SetButtons(false, true);

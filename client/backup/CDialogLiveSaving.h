@@ -27,7 +27,9 @@ struct LiveSavingLink {
 class CDialogLiveSaving : public CSkinDialog {
     Q_OBJECT
 public:
-    enum StopReason { kStopByOperator = 0, kStopBackupFailed = 4 };
+    // WM_LIVE_BACKUP_STOP's wParam; with a failure the message may carry the sentence that says
+    // why (a QString payload).
+    enum StopReason { kStopByOperator = 0, kStopConnectionLost = 3, kStopBackupFailed = 4 };
 
     CDialogLiveSaving(QWidget* parent, LiveSavingLink link);
 
@@ -50,7 +52,7 @@ protected:
 private:
     QStringList IncludedNames() const;
     void Start(int clockResult, const _sDVR_DTIME& now);
-    void OnStop(int reason);
+    void OnStop(int reason, const QString& why);
     void Show(const QString& text);
     void SetButtons(bool stop, bool close);
 
@@ -65,5 +67,8 @@ private:
     QString m_text;
     bool m_saving = false;
     bool m_stopping = false;
+    // The first failure of the run (a StopReason) and the sentence that says why.
+    int m_failure = kStopByOperator;
+    QString m_failureWhy;
     std::optional<WaitCursor> m_wait;
 };

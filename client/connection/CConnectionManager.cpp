@@ -172,11 +172,17 @@ void CConnectionManager::EndAll() {
         retry.timer->stop();
         retry.on = false;
         retry.entry = nullptr;
-        // A login still running ends with its thread below.
         retry.login = nullptr;
     }
     for (auto& flag : m_state.retrying)
         flag = 0;
+    // A login still running (the operator's, or one of the trying) is given up rather than waited
+    // out: each thread below then ends as soon as its messages before the end are handled.
+    for (const auto& server : m_servers)
+        if (server)
+            server->AbandonLogin();
+    for (const auto& server : m_abandoned)
+        server->AbandonLogin();
     m_abandoned.clear();
     // Every thread is asked to disconnect first, so the recorders close their connections side by
     // side rather than one after the other.
@@ -496,7 +502,8 @@ void CConnectionManager::StopRetrying(RecorderEntry* entry) {
     retry.entry = nullptr;
     m_state.retrying[slot] = 0;
     if (retry.login) {
-        // Its login cannot be waited for here; the thread goes when the login returns.
+        // Its login is not waited for here: it is given up, and the thread goes when it returns.
+        retry.login->AbandonLogin();
         if (m_servers[slot].get() == retry.login)
             m_abandoned.push_back(std::move(m_servers[slot]));
         retry.login = nullptr;

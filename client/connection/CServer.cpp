@@ -45,7 +45,8 @@ struct LogQueryRun {
 };
 
 CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
-    : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host) {
+    : CMessageThread(QStringLiteral("CServer %1").arg(slot)), m_state(state), m_slot(slot), m_host(host),
+      m_loginCancel(dvrNewOpenCancel()) {
     Messages().On(WM_SERVER_CONNECT, [this](AppMessage& m) {
         OnConnect(reinterpret_cast<TreeItemHandle>(m.WParam()), m.LParamAs<RecorderEntry>());
     });
@@ -68,6 +69,11 @@ CServer::CServer(SharedState& state, int slot, IConnectionHost* host)
 
 CServer::~CServer() {
     Stop();
+    dvrFreeOpenCancel(m_loginCancel);
+}
+
+void CServer::AbandonLogin() {
+    dvrCancelOpen(m_loginCancel);
 }
 
 void CServer::QueryLog(unsigned query, const QDateTime& from, const QDateTime& to, QObject* context,
@@ -174,8 +180,8 @@ int CServer::Open(const RecorderEntry& login, LoginResult& result, bool steps) {
     step();
 
     const DvrNotifyTarget target{&PostNotification, this};
-    const int handle = dvrOpen(login.address, std::atoi(login.port), login.userName, login.password, &target,
-                               kLoginTimeoutMs);
+    const int handle = dvrOpenCancellable(login.address, std::atoi(login.port), login.userName,
+                                          login.password, &target, kLoginTimeoutMs, m_loginCancel);
     step();
     if (handle == -1) {
         const int code = dvrGetLastError(-1);
@@ -277,6 +283,8 @@ void CServer::OnNotify(unsigned kind, std::intptr_t lParam) {
         if (notice.event.code == DVR_EVENT_TITLES_CHANGED || notice.event.code == DVR_EVENT_CAMERAS_CHANGED)
             ReadCameraInfo();
     }
+    if (kind == DVR_NOTIFY_BACKUP_FAILED)
+        dvrGetBackupError(handle, &notice.backupError);
     PostToWindow(m_state.mainWindow, WM_DVR_NOTIFY, kind, lParam, MakePayload<RecorderNotice>(notice));
 }
 

@@ -57,6 +57,10 @@ public:
     // Stops the stream, reports the disconnection (when a tree item is given) and closes the
     // connection, on this thread after what was posted before.
     void RequestDisconnect(TreeItemHandle treeItem);
+    // Gives up the login this thread runs, or the next one it begins, at once: the program ends,
+    // or the recorder is no longer tried, and the thread is to end without waiting out the
+    // login's timeout. Any thread; returns at once.
+    void AbandonLogin();
 
     // A login of the program's own, trying again a connection that was lost: no login dialog, no
     // message, and nothing shown or streamed until Adopt. It logs in with `login`, a copy of the
@@ -155,6 +159,10 @@ private:
     SharedState& m_state;
     const int m_slot;
     IConnectionHost* m_host;
+
+    // Made with the object, freed with it once the thread has ended; the library cancels it from
+    // any thread and this thread's login watches it.
+    DvrOpenCancel* const m_loginCancel;
 
     // Written by this thread; the user-interface thread reads them.
     std::atomic<int> m_handle{-1};

@@ -23,4 +23,6 @@ struct RecorderNotice {
     int handle = -1;
     bool hasEvent = false;
     _sDVR_NOTIFY event{};
+    // With a failed backup: why it failed (DVR_BACKUP_ERR_*).
+    int backupError = DVR_BACKUP_ERR_NONE;
 };

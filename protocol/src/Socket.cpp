@@ -30,7 +30,18 @@ bool setBlocking(int fd, bool blocking) {
 
 } // namespace
 
-int connectTcp(const std::string& host, int port, int timeoutMs, ConnectError& error) {
+namespace {
+
+bool readable(int wakeFd) {
+    if (wakeFd < 0)
+        return false;
+    pollfd p{wakeFd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+}
+
+} // namespace
+
+int connectTcp(const std::string& host, int port, int timeoutMs, ConnectError& error, int wakeFd) {
     error = ConnectError::None;
     if (port <= 0 || port > 65535) {
         error = ConnectError::Resolve;
@@ -43,6 +54,11 @@ int connectTcp(const std::string& host, int port, int timeoutMs, ConnectError& e
     const std::string service = std::to_string(port);
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &res) != 0 || !res) {
         error = ConnectError::Resolve;
+        return -1;
+    }
+    if (readable(wakeFd)) {
+        freeaddrinfo(res);
+        error = ConnectError::Cancelled;
         return -1;
     }
     int fd = socket(res->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -60,13 +76,18 @@ int connectTcp(const std::string& host, int port, int timeoutMs, ConnectError& e
         return -1;
     }
     if (rc != 0) {
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
         int n;
         do {
-            n = poll(&p, 1, timeoutMs);
+            n = poll(p, wakeFd >= 0 ? 2 : 1, timeoutMs);
         } while (n < 0 && errno == EINTR);
         if (n == 0) {
             error = ConnectError::Timeout;
+            ::close(fd);
+            return -1;
+        }
+        if (n > 0 && (p[1].revents & POLLIN)) {
+            error = ConnectError::Cancelled;
             ::close(fd);
             return -1;
         }
@@ -132,6 +153,21 @@ int waitReadable(int fd, int timeoutMs) {
     if (n < 0)
         return -1;
     return n == 0 ? 0 : 1;
+}
+
+int waitReadable(int fd, int timeoutMs, int wakeFd) {
+    if (wakeFd < 0)
+        return waitReadable(fd, timeoutMs);
+    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    int n;
+    do {
+        n = poll(p, 2, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return -1;
+    if (n == 0)
+        return 0;
+    return (p[1].revents & POLLIN) ? kWoken : 1;
 }
 
 void closeSocket(int& fd) {

@@ -134,6 +134,19 @@ int dvrSocketCleanUp(void);
  * target may be null (no notifications); its content is copied. */
 int dvrOpen(const char* address, int port, const char* user, const char* password,
             const DvrNotifyTarget* target, int timeoutMs);
+/* Abandoning a login (not part of the Windows library). dvrOpenCancellable logs in as dvrOpen does
+ * and gives up as soon as its token is cancelled, while it connects or waits for the recorder's
+ * answers: it returns -1, and dvrGetLastError(-1) gives DVR_ERR_CLOSED. A token cancelled before
+ * the login begins ends it at once, and stays cancelled. dvrCancelOpen returns at once, talks to
+ * no recorder and may be called from any thread. A null token is never cancelled. Free a token
+ * once no login uses it. Name lookup is not interrupted: give numeric addresses where that
+ * matters. */
+typedef struct DvrOpenCancel DvrOpenCancel;
+DvrOpenCancel* dvrNewOpenCancel(void); /* null when the system has no room for one */
+void dvrCancelOpen(DvrOpenCancel* token);
+void dvrFreeOpenCancel(DvrOpenCancel* token);
+int dvrOpenCancellable(const char* address, int port, const char* user, const char* password,
+                       const DvrNotifyTarget* target, int timeoutMs, DvrOpenCancel* token);
 int dvrGetLastError(int handle);
 int dvrClose(int handle);
 
@@ -244,6 +257,17 @@ int dvrStopLiveBackup(int handle);
  * so far stay playable up to their last whole frame. */
 int dvrStartSearchBackup(int handle, const _sDVR_SEARCH_BACKUP_ENTRY* entries);
 int dvrStopSearchBackup(int handle);
+
+/* Why the handle's last failed backup failed (not part of the Windows library): read after a
+ * DVR_NOTIFY_BACKUP_FAILED, whose lParam stays the handle alone. DVR_BACKUP_ERR_NONE while no
+ * backup of the handle has failed. */
+#define DVR_BACKUP_ERR_NONE 0
+#define DVR_BACKUP_ERR_DISK_FULL 1   /* no room left for a file (or the files' size limit reached) */
+#define DVR_BACKUP_ERR_FOLDER_GONE 2 /* a file's folder was removed or renamed */
+#define DVR_BACKUP_ERR_WRITE 3       /* a file could not be written for another reason */
+#define DVR_BACKUP_ERR_RECORDER 4    /* the recorder ended the backup before its range was sent */
+#define DVR_BACKUP_ERR_CONNECTION 5  /* the connection to the recorder broke while a backup ran */
+int dvrGetBackupError(int handle, int* error);
 
 /* Pan/tilt/zoom. command is one of DVR_PTZ_*; value is the speed (0 to 9) of the moves, the preset
  * (0 to 255) of store and recall and the first preset of a swing; value2 is the second preset of a

@@ -111,9 +111,17 @@ bool AviWriter::writePacket() {
     return true;
 }
 
-bool AviWriter::fail() {
-    failed_ = true;
+bool AviWriter::fail(Failure why) {
+    if (failure_ == Failure::None)
+        failure_ = why;
     return false;
+}
+
+bool AviWriter::fail(int avError) {
+    // A file size limit (EFBIG) stands where a disk of that size would have filled up.
+    if (avError == AVERROR(ENOSPC) || avError == AVERROR(EFBIG) || avError == AVERROR(EDQUOT))
+        return fail(Failure::DiskFull);
+    return fail(stillAtPath() ? Failure::Write : Failure::FolderGone);
 }
 
 bool AviWriter::stillAtPath() const {
@@ -132,13 +140,13 @@ void AviWriter::LendPacket(std::span<const uint8_t> data) {
 }
 
 bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts) {
-    if (!ctx_ || failed_ || !haveInfo_)
+    if (!ctx_ || failed() || !haveInfo_)
         return false;
     if (!headerWritten_) {
         if (!key)
             return true; // a file starts at a key frame, or its first pictures would not decode
         if (!writeHeader())
-            return fail();
+            return fail(ctx_->pb ? ctx_->pb->error : 0);
     }
     // A folder removed or renamed under the file gives the writes no error (they go on into a
     // file that no folder holds, or one that is elsewhere now): the path is looked at about once
@@ -146,7 +154,7 @@ bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts)
     if (--framesToCheck_ <= 0) {
         framesToCheck_ = frameRate_;
         if (!stillAtPath())
-            return fail();
+            return fail(Failure::FolderGone);
     }
     if (pts <= lastVideoPts_)
         pts = lastVideoPts_ + 1;
@@ -160,14 +168,14 @@ bool AviWriter::writeVideo(std::span<const uint8_t> data, bool key, int64_t pts)
         packet_->flags |= AV_PKT_FLAG_KEY;
     // Not interleaved: the muxer keeps nothing back, so a file cut short loses no written frame.
     if (!writePacket())
-        return fail();
+        return fail(ctx_->pb->error);
     ++videoFrames_;
     return true;
 }
 
 bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
-    if (!ctx_ || failed_ || !withAudio_ || !headerWritten_ || data.empty())
-        return !failed_;
+    if (!ctx_ || failed() || !withAudio_ || !headerWritten_ || data.empty())
+        return !failed();
     if (pts < lastAudioEnd_)
         pts = lastAudioEnd_;
     lastAudioEnd_ = pts + static_cast<int64_t>(data.size());
@@ -178,7 +186,7 @@ bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
     packet_->duration = static_cast<int64_t>(data.size());
     packet_->flags |= AV_PKT_FLAG_KEY;
     if (!writePacket())
-        return fail();
+        return fail(ctx_->pb->error);
     audioBytes_ += static_cast<int64_t>(data.size());
     return true;
 }
@@ -186,20 +194,26 @@ bool AviWriter::writeAudio(std::span<const uint8_t> data, int64_t pts) {
 bool AviWriter::finish() {
     if (!ctx_)
         return false;
-    bool whole = headerWritten_ && videoFrames_ > 0 && !failed_;
+    bool whole = headerWritten_ && videoFrames_ > 0 && !failed();
     if (headerWritten_) {
-        bool indexed = av_write_trailer(ctx_) >= 0;
+        const int trailer = av_write_trailer(ctx_);
+        int error = trailer < 0 ? trailer : 0;
         if (ctx_->pb) {
             avio_flush(ctx_->pb);
-            indexed = indexed && ctx_->pb->error >= 0;
+            if (ctx_->pb->error < 0)
+                error = ctx_->pb->error;
             avio_closep(&ctx_->pb);
         }
-        if (!indexed) {
+        if (error < 0) {
             whole = false;
+            fail(error);
             keepWholeFrames();
         }
     }
-    whole = whole && stillAtPath();
+    if (!stillAtPath()) {
+        whole = false;
+        fail(Failure::FolderGone);
+    }
     release();
     return whole;
 }

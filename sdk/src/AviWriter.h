@@ -40,7 +40,10 @@ public:
     bool started() const { return headerWritten_; }
     // A write failed (disk full) or the file left its path (folder removed or renamed): nothing
     // more goes into it.
-    bool failed() const { return failed_; }
+    bool failed() const { return failure_ != Failure::None; }
+    enum class Failure { None, DiskFull, FolderGone, Write };
+    // What the first failure was; finish() can add one (its index not written, or its path lost).
+    Failure failure() const { return failure_; }
     bool open() const { return ctx_ != nullptr; }
     const std::string& path() const { return path_; }
 
@@ -49,7 +52,9 @@ private:
     void LendPacket(std::span<const uint8_t> data);
     // Hands a packet to the muxer and on to the file; false when it did not all reach the file.
     bool writePacket();
-    bool fail();
+    // Takes the file's first failure, from the muxer's error (0 for none known) and its path.
+    bool fail(int avError);
+    bool fail(Failure why);
     bool stillAtPath() const;
     void keepWholeFrames();
     void release();
@@ -71,7 +76,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> extradata_;
     bool headerWritten_ = false;
-    bool failed_ = false;
+    Failure failure_ = Failure::None;
     int64_t lastVideoPts_ = -1;
     int64_t lastAudioEnd_ = 0;
     int64_t videoFrames_ = 0;

@@ -60,6 +60,20 @@ int64_t wallOf(const proto::WireTime& t) {
     return proto::civilToSeconds(proto::CivilTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
+int backupErrorOf(AviWriter::Failure failure) {
+    switch (failure) {
+    case AviWriter::Failure::None:
+        return DVR_BACKUP_ERR_NONE;
+    case AviWriter::Failure::DiskFull:
+        return DVR_BACKUP_ERR_DISK_FULL;
+    case AviWriter::Failure::FolderGone:
+        return DVR_BACKUP_ERR_FOLDER_GONE;
+    case AviWriter::Failure::Write:
+        return DVR_BACKUP_ERR_WRITE;
+    }
+    return DVR_BACKUP_ERR_WRITE;
+}
+
 } // namespace
 
 DvrConnection::DvrConnection(int handle, const DvrNotifyTarget* target) : handle_(handle) {
@@ -90,12 +104,12 @@ bool DvrConnection::send(const std::vector<uint8_t>& msg) {
     return proto::sendAll(fd_, msg.data(), msg.size());
 }
 
-int DvrConnection::open(const char* address, int port, const char* user, const char* password,
-                        int timeoutMs) {
+int DvrConnection::open(const char* address, int port, const char* user, const char* password, int timeoutMs,
+                        int wakeFd) {
     proto::ConnectError ce;
-    fd_ = proto::connectTcp(address, port, timeoutMs, ce);
+    fd_ = proto::connectTcp(address, port, timeoutMs, ce, wakeFd);
     if (fd_ < 0)
-        return DVR_ERR_CONNECT;
+        return ce == proto::ConnectError::Cancelled ? DVR_ERR_CLOSED : DVR_ERR_CONNECT;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Reads the next message of the handshake into type/payload.
     auto readMessage = [&](uint16_t& type, std::span<const uint8_t>& payload) -> int {
@@ -108,7 +122,10 @@ int DvrConnection::open(const char* address, int port, const char* user, const c
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             deadline - std::chrono::steady_clock::now())
                             .count();
-            if (left <= 0 || proto::waitReadable(fd_, static_cast<int>(left)) != 1)
+            const int ready = left <= 0 ? 0 : proto::waitReadable(fd_, static_cast<int>(left), wakeFd);
+            if (ready == proto::kWoken)
+                return DVR_ERR_CLOSED;
+            if (ready != 1)
                 return DVR_ERR_TRANSFER;
             auto w = reader_.writable();
             ssize_t n = ::recv(fd_, w.data(), w.size(), 0);
@@ -211,6 +228,8 @@ void DvrConnection::lost() {
     {
         std::lock_guard lock(backupMutex_);
         searchBroken = searchRunning_;
+        if (searchRunning_ || liveRunning_)
+            lastBackupError_ = DVR_BACKUP_ERR_CONNECTION;
         finishLiveLocked();
         finishSearchLocked();
     }
@@ -413,8 +432,10 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
                 std::lock_guard lock(backupMutex_);
                 finishSearchLocked();
             }
-            if (e.reason != proto::kStreamEndReached)
+            if (e.reason != proto::kStreamEndReached) {
+                lastBackupError_ = DVR_BACKUP_ERR_RECORDER;
                 notify(DVR_NOTIFY_BACKUP_FAILED, handle_);
+            }
             return true;
         }
         if (e.streamId == acceptStream_.load()) {
@@ -443,8 +464,12 @@ bool DvrConnection::dispatch(uint16_t type, std::span<const uint8_t> payload) {
                     // gone); what was written before stays in the file.
                     const bool saved = c.writer->finish() && writeSha256File(c.writer->path());
                     kind = saved ? DVR_NOTIFY_BACKUP_CHANNEL_DONE : DVR_NOTIFY_BACKUP_FAILED;
-                    if (!saved)
-                        tell = firstFailureOfRun(true, true);
+                    if (!saved) {
+                        // A checksum that could not be written is a write failure of its own.
+                        const int error = backupErrorOf(c.writer->failure());
+                        tell = firstFailureOfRun(true,
+                                                 error != DVR_BACKUP_ERR_NONE ? error : DVR_BACKUP_ERR_WRITE);
+                    }
                 }
                 c.writer.reset();
             }
@@ -727,17 +752,18 @@ void DvrConnection::stats(DvrStats& out) {
     out.decodeErrors = decodeErrors_.load();
 }
 
-bool DvrConnection::firstFailureOfRun(bool search, bool failedNow) {
+bool DvrConnection::firstFailureOfRun(bool search, int error) {
     bool& told = search ? searchFailureTold_ : liveFailureTold_;
-    if (!failedNow || told)
+    if (error == DVR_BACKUP_ERR_NONE || told)
         return false;
     told = true;
+    lastBackupError_ = error;
     return true;
 }
 
-bool DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
+int DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, bool search) {
     if (!b.writer || b.writer->failed())
-        return false;
+        return DVR_BACKUP_ERR_NONE;
     const int rate = frameRate();
     int64_t pts;
     if (search) {
@@ -755,12 +781,12 @@ bool DvrConnection::backupVideo(BackupCamera& b, const proto::VideoFrame& f, boo
     }
     if (!b.writer->writeVideo(f.data, (f.flags & 1) != 0, pts))
         ++decodeErrors_;
-    return b.writer->failed();
+    return backupErrorOf(b.writer->failure());
 }
 
-bool DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
+int DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, bool search) {
     if (!b.writer || !b.audio || !b.writer->started() || b.writer->failed())
-        return false;
+        return DVR_BACKUP_ERR_NONE;
     int64_t pts;
     if (search)
         pts = (wallOf(a.time) - b.baseWall) * 8000;
@@ -768,7 +794,7 @@ bool DvrConnection::backupAudio(BackupCamera& b, const proto::AudioFrame& a, boo
         pts = std::llround(std::chrono::duration<double>(std::chrono::steady_clock::now() - b.t0).count() *
                            8000);
     b.writer->writeAudio(a.data, std::max<int64_t>(0, pts));
-    return b.writer->failed();
+    return backupErrorOf(b.writer->failure());
 }
 
 void DvrConnection::finishLiveLocked() {

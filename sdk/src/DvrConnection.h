@@ -40,7 +40,9 @@ public:
     ~DvrConnection();
 
     // Connects and logs in; DVR_OK or the login's error code. Starts the receiver on success.
-    int open(const char* address, int port, const char* user, const char* password, int timeoutMs);
+    // Gives up with DVR_ERR_CLOSED as soon as wakeFd (-1 for none) turns readable.
+    int open(const char* address, int port, const char* user, const char* password, int timeoutMs,
+             int wakeFd = -1);
     // Stops the receiver (joining it unless called on it) and fails every waiter.
     void close();
 
@@ -62,6 +64,8 @@ public:
     int stopLiveBackup();
     int startSearchBackup(const _sDVR_SEARCH_BACKUP_ENTRY* entries);
     int stopSearchBackup();
+    // Why the last failed backup failed (DVR_BACKUP_ERR_*).
+    int backupError() const { return lastBackupError_.load(); }
     int controlPtz(uint16_t camera, int command, uint8_t value, int value2);
     // Setup records (DvrSetup.cpp): kind is the record's family, size its bytes.
     int getSetup(uint8_t kind, uint8_t* record, size_t size);
@@ -111,11 +115,13 @@ private:
         int width = 0, height = 0;
         std::vector<uint8_t> extradata;
     };
-    // Both write into the camera's file; true when this frame was the one its file failed at.
-    bool backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
-    bool backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
-    // Whether a file failing now is the run's first failure, which is told once.
-    bool firstFailureOfRun(bool search, bool failedNow);
+    // Both write into the camera's file; the file's failure (DVR_BACKUP_ERR_*) when this frame
+    // was the one it failed at, else DVR_BACKUP_ERR_NONE.
+    int backupVideo(BackupCamera& b, const ubo::proto::VideoFrame& f, bool search);
+    int backupAudio(BackupCamera& b, const ubo::proto::AudioFrame& a, bool search);
+    // Whether a failure now (DVR_BACKUP_ERR_NONE for none) is the run's first, which is told once;
+    // the first one becomes the handle's last backup error.
+    bool firstFailureOfRun(bool search, int error);
     // Both close their files; the caller holds backupMutex_.
     void finishLiveLocked();
     void finishSearchLocked();
@@ -152,6 +158,9 @@ private:
     bool searchRunning_ = false;
     bool searchFailureTold_ = false;
     std::atomic<uint32_t> searchStream_{0}; // the running search backup's stream; 0 none
+    // Why the last failed backup failed; written by the receiver before the failure is posted,
+    // read by any caller.
+    std::atomic<int> lastBackupError_{DVR_BACKUP_ERR_NONE};
     CameraStreamInfo streamInfo_[ubo::proto::kMaxCameras];
 
     FrameQueue frames_;

@@ -15,6 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -77,8 +80,18 @@ int dvrSocketCleanUp(void) {
     return DVR_OK;
 }
 
-int dvrOpen(const char* address, int port, const char* user, const char* password,
-            const DvrNotifyTarget* target, int timeoutMs) {
+} // extern "C"
+
+// The token of an abandoned login: an eventfd that turns readable, and stays so, once cancelled;
+// the login's waits watch it beside the connection.
+struct DvrOpenCancel {
+    int fd = -1;
+};
+
+namespace {
+
+int openWith(const char* address, int port, const char* user, const char* password,
+             const DvrNotifyTarget* target, int timeoutMs, int wakeFd) {
     if (!address || !user || !password || port <= 0 || port > 65535) {
         lastOpenError = !address || port <= 0 || port > 65535 ? DVR_ERR_CONNECT : DVR_ERR_INVALID_ARG;
         return -1;
@@ -91,7 +104,7 @@ int dvrOpen(const char* address, int port, const char* user, const char* passwor
         return -1;
     }
     auto c = std::make_shared<DvrConnection>(handle, target);
-    const int rc = c->open(address, port, user, password, timeoutMs);
+    const int rc = c->open(address, port, user, password, timeoutMs, wakeFd);
     std::lock_guard lock(tableMutex);
     if (rc != DVR_OK) {
         table.erase(handle);
@@ -101,6 +114,42 @@ int dvrOpen(const char* address, int port, const char* user, const char* passwor
     table[handle] = c;
     lastOpenError = DVR_OK;
     return handle;
+}
+
+} // namespace
+
+extern "C" {
+
+int dvrOpen(const char* address, int port, const char* user, const char* password,
+            const DvrNotifyTarget* target, int timeoutMs) {
+    return openWith(address, port, user, password, target, timeoutMs, -1);
+}
+
+DvrOpenCancel* dvrNewOpenCancel(void) {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    return new (std::nothrow) DvrOpenCancel{fd};
+}
+
+void dvrCancelOpen(DvrOpenCancel* token) {
+    if (!token)
+        return;
+    const uint64_t one = 1;
+    // Never read back: the token stays readable, so a login that begins later ends at once too.
+    [[maybe_unused]] const ssize_t n = ::write(token->fd, &one, sizeof one);
+}
+
+void dvrFreeOpenCancel(DvrOpenCancel* token) {
+    if (!token)
+        return;
+    ::close(token->fd);
+    delete token;
+}
+
+int dvrOpenCancellable(const char* address, int port, const char* user, const char* password,
+                       const DvrNotifyTarget* target, int timeoutMs, DvrOpenCancel* token) {
+    return openWith(address, port, user, password, target, timeoutMs, token ? token->fd : -1);
 }
 
 int dvrGetLastError(int handle) {
@@ -382,6 +431,14 @@ int dvrStopSearchBackup(int handle) {
     if (!c)
         return DVR_ERR_INVALID_ARG;
     return finish(c, c->stopSearchBackup());
+}
+
+int dvrGetBackupError(int handle, int* error) {
+    auto c = find(handle);
+    if (!c || !error)
+        return finish(c, DVR_ERR_INVALID_ARG);
+    *error = c->backupError();
+    return DVR_OK;
 }
 
 int dvrControlPTZ(int handle, uint16_t camera, int command, uint8_t value, int value2) {

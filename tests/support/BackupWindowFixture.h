@@ -29,6 +29,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -109,6 +110,12 @@ protected:
         return WaitFor([&] { return Backups().LiveWindow() && Backups().LiveWindow()->IsSaving(); });
     }
     QString LiveText() const { return Backups().LiveWindow() ? Backups().LiveWindow()->Text() : QString(); }
+    // What the live backup window's text box shows (its lines end with "\n").
+    QString LiveShown() const {
+        auto* box =
+            Backups().LiveWindow() ? Backups().LiveWindow()->Get<QTextEdit>(IDC_LIVE_SAVING_TEXT) : nullptr;
+        return box ? box->toPlainText() : QString();
+    }
     void PressLive(int id) { Backups().LiveWindow()->Get<QAbstractButton>(id)->click(); }
 
     // Search, with the recorder's time in the picker and the day's recordings in the time bar.
@@ -161,6 +168,11 @@ protected:
     }
     QString ProgressText() const {
         return Backups().ProgressWindow() ? Backups().ProgressWindow()->Text() : QString();
+    }
+    QString ProgressShown() const {
+        auto* box = Backups().ProgressWindow() ? Backups().ProgressWindow()->Get<QTextEdit>(IDC_PROGRESS_TEXT)
+                                               : nullptr;
+        return box ? box->toPlainText() : QString();
     }
     void CloseProgress() {
         Backups().ProgressWindow()->Get<QAbstractButton>(IDCANCEL)->click();

@@ -169,8 +169,9 @@ TEST_F(BackupE2ETest, SearchBackupEndings) {
     const Case kCases[] = {
         {"no data", nullptr, true, false, QStringLiteral("Channel 1 has no data record...\r\n"), QString()},
         {"stop", nullptr, false, true, QStringLiteral("\r\nStopped...\r\n"), QString()},
-        {"failure", "backup-fail", false, false, QStringLiteral("\r\nStopped...\r\n"),
-         QStringLiteral("Data backup unsuccessful.")},
+        {"failure", "backup-fail", false, false,
+         QStringLiteral("\r\nStopped...\r\nThe recorder ended the backup.\r\n"),
+         QStringLiteral("Data backup unsuccessful.\nThe recorder ended the backup.")},
         {"broken connection", "backup-break", false, true, QStringLiteral("Failed to backup."),
          QStringLiteral("Network error!")},
     };

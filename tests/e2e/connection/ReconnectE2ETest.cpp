@@ -2,6 +2,7 @@
 // on its port comes back by itself with its cameras where the operator had put them, its item
 // saying meanwhile that it is being tried; the operator's Disconnect, a refused login and an
 // interruption for another remote are not tried again, and Disconnect or Delete end the trying.
+#include "ClientTemplates.h"
 #include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "ServerListSeed.h"
@@ -15,12 +16,18 @@
 #include "connection/ConnectionMenus.h"
 #include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
+#include "ubo/protocol/Socket.h"
 #include "ubo/recorder/RecorderProcess.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +44,9 @@ protected:
         ASSERT_TRUE(SeedServerList({{"Loopback", port}}, keyring));
         CMessageBox::SetResponderForTests([this](const QString& text, const QString& caption) {
             shown.push_back(text);
-            return caption == QStringLiteral("Confirm Delete") ? QMessageBox::Yes : QMessageBox::Ok;
+            return caption == QStringLiteral("Confirm Delete") || caption == QStringLiteral("Confirm Exit")
+                       ? QMessageBox::Yes
+                       : QMessageBox::Ok;
         });
         dialog = std::make_unique<CMainDialog>(state, &keyring);
         ASSERT_TRUE(dialog->OnInitDialog());
@@ -224,6 +233,47 @@ TEST_F(ReconnectE2ETest, DisconnectOrDeleteEndTheTrying) {
         Pump(2500);
         EXPECT_EQ(recorder.control("clients"), "ok 0");
     }
+}
+
+// The names of this process's threads; a connection thread is named after its slot.
+std::vector<std::string> ConnectionThreads() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("CServer", 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Exit while the trying's login waits on a recorder that took the connection and never answers:
+// the login is given up, and the window's close returns with every connection thread ended and the
+// recorder's side of the login closed.
+TEST_F(ReconnectE2ETest, ExitWhileALoginOfTheTryingWaitsEndsEveryConnectionThread) {
+    Choose(ID_CONNECTION_CONNECT);
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << Shown();
+    Kill();
+    // On the recorder's port now: a peer that takes connections into its backlog and says nothing.
+    int silent = ubo::proto::listenTcp("127.0.0.1", port);
+    ASSERT_GE(silent, 0);
+    ASSERT_TRUE(WaitFor([&] { return ubo::proto::waitReadable(silent, 0) == 1; })) << "no login came";
+    ASSERT_TRUE(dialog->Connections()->IsRetrying(state.recorders[0].load()));
+    EXPECT_EQ(ConnectionThreads(), std::vector<std::string>{"CServer 0"});
+
+    int finished = 0;
+    QObject::connect(dialog.get(), &CMainDialog::finished, [&] { ++finished; });
+    qobject_cast<QAbstractButton*>(dialog->Control(IDC_EXIT))->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(ConnectionThreads().empty());
+    // The login's connection is closed: the peer reads its end.
+    const int login = ::accept(silent, nullptr, nullptr);
+    ASSERT_GE(login, 0);
+    char byte;
+    EXPECT_EQ(::recv(login, &byte, 1, 0), 0);
+    ::close(login);
+    ::close(silent);
 }
 
 } // namespace

@@ -27,13 +27,18 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +65,7 @@ const char* NameOf(Fault f) {
 const QString kRemoteDisconnected = QStringLiteral("Remote was disconnected.");
 const QString kAviUnsuccessful = QStringLiteral("Data conversion to AVI format has been unsuccessful.");
 const QString kFailedToBackup = QStringLiteral("Failed to backup.");
+const QString kConnectionLost = QStringLiteral("The connection to the recorder was lost.");
 
 // Damaged frames come as one short burst: fewer than a second of them at the recorder's rate.
 constexpr int kDamagedFrames = 20;
@@ -142,6 +148,56 @@ bool Listens(int port) {
     if (fd >= 0)
         ::close(fd);
     return listens;
+}
+
+// What ffprobe, a player's own tool, makes of a file: its exit code, what it complained of, and
+// the video packets it read to the end. Started with posix_spawn, which the thread checker
+// allows in a process with threads.
+struct Probe {
+    int exitCode = -1;
+    std::string complaints;
+    int videoPackets = -1;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Probe RunFfprobe(const QString& file) {
+    const QTemporaryDir scratch;
+    const std::string out = scratch.filePath(QStringLiteral("out")).toStdString(),
+                      err = scratch.filePath(QStringLiteral("err")).toStdString();
+    const std::string path = file.toStdString();
+    const char* argv[] = {"ffprobe",
+                          "-v",
+                          "error",
+                          "-count_packets",
+                          "-select_streams",
+                          "v:0",
+                          "-show_entries",
+                          "stream=nb_read_packets",
+                          "-of",
+                          "csv=p=0",
+                          path.c_str(),
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    Probe probe;
+    const int spawned =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return probe;
+    probe.exitCode = WEXITSTATUS(status);
+    probe.complaints = ReadAll(err);
+    const std::string packets = ReadAll(out);
+    probe.videoPackets = packets.empty() ? -1 : std::atoi(packets.c_str());
+    return probe;
 }
 
 // Watches the window while a fault runs its course.
@@ -306,7 +362,7 @@ protected:
     }
 
     // Every file a backup left opens and decodes to its last picture; with damaged pictures in
-    // it, all but those.
+    // it, all but those. A player's own tool reads it to the end without a complaint.
     void ExpectPlayable(const QStringList& files, int damaged = 0) {
         for (const QString& file : files) {
             SCOPED_TRACE(Std(file));
@@ -315,6 +371,12 @@ protected:
             EXPECT_GT(f.videoPackets, 0);
             EXPECT_GE(f.decoded, f.videoPackets - damaged);
             EXPECT_LE(f.decoded, f.videoPackets);
+            const Probe probe = RunFfprobe(file);
+            EXPECT_EQ(probe.exitCode, 0);
+            if (damaged == 0) {
+                EXPECT_EQ(probe.complaints, "");
+            }
+            EXPECT_EQ(probe.videoPackets, f.videoPackets);
         }
     }
 
@@ -426,9 +488,13 @@ protected:
             Inject(told.fault);
             if (told.lost) {
                 ExpectLost(told);
-                // The window says the backup ended with its files complete.
-                EXPECT_TRUE(WaitFor([&] { return LiveText().contains(QStringLiteral("Stopped...")); }))
-                    << Std(LiveText());
+                // The window says the backup failed and why, and claims no file whole: each ends
+                // where the connection broke.
+                EXPECT_TRUE(WaitFor([&] { return LiveShown().contains(QStringLiteral("Stopped...")); }))
+                    << Std(LiveShown());
+                EXPECT_TRUE(LiveShown().endsWith(QStringLiteral("Backup fail!!!\n") + kConnectionLost))
+                    << Std(LiveShown());
+                EXPECT_FALSE(LiveShown().contains(QStringLiteral(".....done"))) << Std(LiveShown());
                 EXPECT_FALSE(Backups().LiveWindow()->IsSaving());
                 return;
             }

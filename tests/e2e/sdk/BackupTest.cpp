@@ -2,6 +2,7 @@
 // libavformat opens, seeks and decodes, with their sha256sum companions.
 
 #include "AviInspect.h"
+#include "FileSizeLimit.h"
 #include "SdkTestSupport.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -252,12 +255,19 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
         EXPECT_TRUE(cameraPosts(DVR_NOTIFY_BACKUP_CHANNEL_DONE).empty());
         EXPECT_TRUE(aviFiles().empty());
         break;
-    case Kind::SearchFail:
+    case Kind::SearchFail: {
         ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_BACKUP_FAILED));
         EXPECT_TRUE(cameraPosts(DVR_NOTIFY_BACKUP_CHANNEL_DONE).empty());
+        int error = DVR_BACKUP_ERR_NONE;
+        EXPECT_EQ(dvrGetBackupError(h, &error), DVR_OK);
+        EXPECT_EQ(error, DVR_BACKUP_ERR_RECORDER);
         break;
+    }
     case Kind::SearchBreak: {
         ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_BACKUP_NETWORK_ERROR));
+        int error = DVR_BACKUP_ERR_NONE;
+        EXPECT_EQ(dvrGetBackupError(h, &error), DVR_OK);
+        EXPECT_EQ(error, DVR_BACKUP_ERR_CONNECTION);
         const auto files = aviFiles();
         ASSERT_FALSE(files.empty());
         for (const auto& file : files) {
@@ -279,5 +289,80 @@ TEST_P(BackupTest, WritesPlayableFilesAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(Backups, BackupTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A live backup whose files cannot be written fails once, and the handle says why: what the
+// operator is told depends on it.
+TEST_F(RecorderTest, AFailedBackupSaysWhyItFailed) {
+    startRecorder({"--model", "2"});
+    const int h = open();
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(dvrPlayLiveStream(h, 0xF, 0, 0), DVR_OK);
+    int error = -1;
+    ASSERT_EQ(dvrGetBackupError(h, &error), DVR_OK);
+    EXPECT_EQ(error, DVR_BACKUP_ERR_NONE);
+    EXPECT_EQ(dvrGetBackupError(h, nullptr), DVR_ERR_INVALID_ARG);
+    EXPECT_EQ(dvrGetBackupError(h + 1000, &error), DVR_ERR_INVALID_ARG);
+
+    enum class Fault { DiskFull, FolderRemoved, FolderRenamed };
+    struct Case {
+        const char* what;
+        Fault fault;
+        int error;
+    };
+    const Case cases[] = {
+        {"disk full", Fault::DiskFull, DVR_BACKUP_ERR_DISK_FULL},
+        {"folder removed", Fault::FolderRemoved, DVR_BACKUP_ERR_FOLDER_GONE},
+        {"folder renamed", Fault::FolderRenamed, DVR_BACKUP_ERR_FOLDER_GONE},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("ubo-backup-why-" + std::to_string(::getpid()));
+    const fs::path moved = dir.string() + "-moved";
+    size_t failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::remove_all(moved);
+        fs::create_directories(dir);
+        _sDVR_LIVE_BACKUP_ENTRY entries[DVR_MAX_CAMERAS] = {};
+        entries[0].included = 1;
+        std::snprintf(entries[0].folder, sizeof entries[0].folder, "%s", dir.c_str());
+        std::snprintf(entries[0].name, sizeof entries[0].name, "Shop_LV_Camera_1");
+        entries[0].mark = DVR_BACKUP_MARK;
+        const fs::path file = dir / "Shop_LV_Camera_1.avi";
+        {
+            // Room for a few pictures only.
+            std::optional<FileSizeLimit> full;
+            if (c.fault == Fault::DiskFull)
+                full.emplace(64 * 1024);
+            ASSERT_EQ(dvrStartLiveBackup(h, entries), DVR_OK);
+            if (c.fault != Fault::DiskFull) {
+                // Some pictures in the file first.
+                for (int n = 0; n < 200 && fs::file_size(file) < 32 * 1024; ++n)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ASSERT_GE(fs::file_size(file), 32u * 1024);
+                if (c.fault == Fault::FolderRemoved)
+                    fs::remove_all(dir);
+                else
+                    fs::rename(dir, moved);
+            }
+            ASSERT_TRUE(notes.waitFor(DVR_NOTIFY_BACKUP_FAILED, std::chrono::seconds(20), ++failures));
+        }
+        ASSERT_EQ(dvrGetBackupError(h, &error), DVR_OK);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(dvrStopLiveBackup(h), DVR_OK);
+    }
+    // A run that fails no file leaves the last failure's reason as it was.
+    fs::remove_all(moved);
+    fs::create_directories(dir);
+    _sDVR_LIVE_BACKUP_ENTRY entries[DVR_MAX_CAMERAS] = {};
+    entries[1].included = 1;
+    std::snprintf(entries[1].folder, sizeof entries[1].folder, "%s", dir.c_str());
+    std::snprintf(entries[1].name, sizeof entries[1].name, "Shop_LV_Camera_2");
+    entries[1].mark = DVR_BACKUP_MARK;
+    ASSERT_EQ(dvrStartLiveBackup(h, entries), DVR_OK);
+    EXPECT_EQ(dvrStopLiveBackup(h), DVR_OK);
+    ASSERT_EQ(dvrGetBackupError(h, &error), DVR_OK);
+    EXPECT_EQ(error, DVR_BACKUP_ERR_FOLDER_GONE);
+    fs::remove_all(dir);
+}
 
 } // namespace

@@ -107,6 +107,65 @@ TEST(Login, NoRecorderAndWrongPeers) {
     EXPECT_EQ(dvrGetLastError(-1), DVR_ERR_PROTOCOL);
 }
 
+// A login given up by another thread ends with DVR_ERR_CLOSED however far it got; its timeout
+// here is far longer than the test may run, so a login that did not end would hang it.
+TEST(Login, AnAbandonedLoginEndsWhereverItWaits) {
+    constexpr int kNeverMs = 10 * 60 * 1000;
+    // Takes connections into its backlog and never answers them.
+    int silent = ubo::proto::listenTcp("127.0.0.1", 0);
+    ASSERT_GE(silent, 0);
+    const int port = ubo::proto::boundPort(silent);
+
+    struct Case {
+        const char* what;
+        bool cancelFirst;
+    };
+    const Case cases[] = {
+        {"cancelled before the login begins", true},
+        {"cancelled while the recorder's greeting is awaited", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DvrOpenCancel* token = dvrNewOpenCancel();
+        ASSERT_NE(token, nullptr);
+        if (c.cancelFirst)
+            dvrCancelOpen(token);
+        int handle = 0, error = 0;
+        std::thread login([&] {
+            handle = dvrOpenCancellable("127.0.0.1", port, "ADMIN", "1234", nullptr, kNeverMs, token);
+            error = dvrGetLastError(-1);
+        });
+        if (!c.cancelFirst) {
+            // The connection waits in the backlog: the login is past its connect.
+            ASSERT_EQ(ubo::proto::waitReadable(silent, 20000), 1);
+            dvrCancelOpen(token);
+        }
+        login.join();
+        EXPECT_EQ(handle, -1);
+        EXPECT_EQ(error, DVR_ERR_CLOSED);
+        // Its connection was closed: the peer reads its end.
+        if (!c.cancelFirst) {
+            const int accepted = ::accept(silent, nullptr, nullptr);
+            ASSERT_GE(accepted, 0);
+            char byte;
+            EXPECT_EQ(::recv(accepted, &byte, 1, 0), 0);
+            ::close(accepted);
+        }
+        dvrFreeOpenCancel(token);
+    }
+    ::close(silent);
+
+    // A token never cancelled changes nothing: the login fails as dvrOpen's would.
+    FakePeer http([](int c) {
+        const char reply[] = "HTTP/1.0 400 Bad Request\r\n\r\n";
+        ubo::proto::sendAll(c, reply, sizeof reply - 1);
+    });
+    DvrOpenCancel* token = dvrNewOpenCancel();
+    EXPECT_EQ(dvrOpenCancellable("127.0.0.1", http.port(), "ADMIN", "1234", nullptr, 2000, token), -1);
+    EXPECT_EQ(dvrGetLastError(-1), DVR_ERR_PROTOCOL);
+    dvrFreeOpenCancel(token);
+}
+
 TEST(Login, PasswordNeverCrossesTheWire) {
     // A peer that records what the client sends after its hello.
     std::vector<uint8_t> got;

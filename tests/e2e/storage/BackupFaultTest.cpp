@@ -18,6 +18,12 @@ constexpr qint64 kSomePictures = 48 * 1024;
 
 const QString kBackupFailed = QStringLiteral("Data backup unsuccessful.");
 
+// What the operator is told of why the backup failed.
+QString WhyFor(StorageFault fault) {
+    return fault == StorageFault::DiskFull ? QStringLiteral("The disk is full.")
+                                           : QStringLiteral("The saving folder was removed or renamed.");
+}
+
 class BackupFaultTest : public BackupWindowFixture {
 protected:
     // Waits until one of the files in the folder has some pictures in it.
@@ -96,6 +102,8 @@ TEST_F(BackupFaultTest, LiveBackupStopsWithAFailureAndKeepsWhatItWrote) {
         ASSERT_TRUE(WaitFor([&] { return LiveText().contains(QStringLiteral("Backup fail!!!")); }))
             << Std(LiveText());
         EXPECT_TRUE(LiveText().contains(QStringLiteral("Stopped...")));
+        EXPECT_TRUE(LiveShown().endsWith(QStringLiteral("Backup fail!!!\n") + WhyFor(c.fault)))
+            << Std(LiveShown());
         EXPECT_FALSE(LiveText().contains(QStringLiteral(".....done"))) << Std(LiveText());
         EXPECT_FALSE(Backups().LiveWindow()->IsSaving());
         EXPECT_FALSE(ExpectKeptAndPlaying(fault, {1, 3}).empty()) << "the fault reached no file";
@@ -147,9 +155,11 @@ TEST_F(BackupFaultTest, SearchBackupStopsWithAFailureAndKeepsWhatItWrote) {
             << Std(ProgressText());
         const QString text = ProgressText();
         ASSERT_EQ(shown.size(), 1u) << Std(text);
-        EXPECT_EQ(shown[0], kBackupFailed);
+        EXPECT_EQ(shown[0], kBackupFailed + QStringLiteral("\n") + WhyFor(c.fault));
         EXPECT_EQ(captions[0], QStringLiteral("Backup Failed"));
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nStopped...\r\n"))) << Std(text);
+        EXPECT_TRUE(ProgressShown().endsWith(QStringLiteral("\nStopped...\n") + WhyFor(c.fault) +
+                                             QStringLiteral("\n")))
+            << Std(ProgressShown());
         EXPECT_FALSE(text.contains(QStringLiteral("Backup successfully completed"))) << Std(text);
         // The recorder sends the cameras one after the other: the fault may find the first one
         // done, and the second one not yet begun.

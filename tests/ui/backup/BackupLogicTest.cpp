@@ -82,6 +82,13 @@ TEST(BackupTexts, StoppedListsTheFilesDoneOnlyWhenTheStopWorkedAndNothingFailed)
     EXPECT_EQ(BackupTexts::LiveStopped(names, true, 4),
               QStringLiteral("/v/A_Camera_1.avi \r\n/v/100%_Camera_3.avi \r\n"
                              "----------------------\r\nStopped...\r\n\r\nBackup fail!!!"));
+    // A failure with its reason (a full disk, the connection lost) says why on a line of its own.
+    for (int reason : {3, 4})
+        EXPECT_EQ(BackupTexts::LiveStopped(names, true, reason, QStringLiteral("The disk is full.")),
+                  QStringLiteral("/v/A_Camera_1.avi \r\n/v/100%_Camera_3.avi \r\n"
+                                 "----------------------\r\nStopped...\r\n\r\nBackup fail!!!\r\n"
+                                 "The disk is full."))
+            << reason;
     EXPECT_EQ(
         BackupTexts::LiveStopped(names, false, 0),
         QStringLiteral(
