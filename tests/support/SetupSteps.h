@@ -7,6 +7,7 @@
 #include "SetupTemplates.h"
 #include "app/CMainDialog.h"
 #include "app/CMainStatusBar.h"
+#include "app/MainMenu.h"
 #include "app/SharedState.h"
 #include "setup/CDialogSetup.h"
 #include "setup/SetupCommands.h"
@@ -31,7 +32,12 @@ public:
         if (!WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }))
             return false;
         Button(IDC_SETUP)->click();
-        return WaitFor([&] { return m_state.Mode() == ViewMode::RemoteSetup && Container()->isVisible(); });
+        return WaitFor([&] { return Shown(); });
+    }
+    // The menu's "Setup" entry, which users without the button have too.
+    bool EnterSetupFromMenu() {
+        m_dialog->OnCommand(ID_TOOLS_SETUP_MODE);
+        return WaitFor([&] { return Shown(); });
     }
 
     // "Save", and the status line's answer: true once it came.
@@ -59,6 +65,7 @@ public:
     }
 
 private:
+    bool Shown() const { return m_state.Mode() == ViewMode::RemoteSetup && Container()->isVisible(); }
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(m_dialog->Control(id)); }
 
     const std::unique_ptr<CMainDialog>& m_dialog;

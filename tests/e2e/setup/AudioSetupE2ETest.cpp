@@ -4,13 +4,10 @@
 // stops and starts again with "Network Audio TX", the sound it sends is dropped with "Network
 // Audio RX" off, and both hold after the recorder restarts from its saved setup.
 #include "ClientTemplates.h"
+#include "ClientWindow.h"
 #include "EventLoopWait.h"
-#include "FakeCredentialStore.h"
-#include "ServerListSeed.h"
+#include "SetupSteps.h"
 #include "app/CMainDialog.h"
-#include "app/CMainStatusBar.h"
-#include "app/ProgramFolder.h"
-#include "controls/CMessageBox.h"
 #include "setup/CAudioSetupPage.h"
 #include "setup/CDialogSetup.h"
 #include "setup/CSettingsTabCtrl.h"
@@ -20,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,51 +66,33 @@ private:
     std::thread m_thread;
 };
 
-class AudioSetupE2ETest : public ::testing::TestWithParam<Family> {
+class AudioSetupE2ETest : public ::testing::TestWithParam<Family>, protected ClientWindow {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(stateDir.isValid() && folder.isValid());
+        ASSERT_TRUE(stateDir.isValid());
         ASSERT_TRUE(recorder.start(RecorderArgs())) << recorder.log();
-        ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(SeedServerList({{"Loopback", recorder.port()}}, keyring));
-        CMessageBox::SetResponderForTests([](const QString&, const QString&) { return QMessageBox::Ok; });
-        dialog = std::make_unique<CMainDialog>(state, &keyring);
-        ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->show();
-        dialog->ConnectSlot(0);
-        // Connected: until then "Setup" opens the local settings.
-        ASSERT_TRUE(
-            WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled() && Button(IDC_SETUP)->isEnabled(); }));
+        ASSERT_NO_FATAL_FAILURE(OpenWindow({{"Loopback", recorder.port()}}));
+        ASSERT_NO_FATAL_FAILURE(ConnectFirstSlot());
     }
 
-    void TearDown() override {
-        dialog.reset();
-        CMessageBox::SetResponderForTests({});
-        ProgramFolder::SetForTests(QString());
-    }
+    void TearDown() override { CloseWindow(); }
 
     std::vector<std::string> RecorderArgs() const {
         return {"--model", GetParam().model, "--state-dir", stateDir.path().toStdString()};
     }
 
-    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
-    CDialogSetup* Container() const { return dialog->Setup()->Container(); }
+    CDialogSetup* Container() const { return steps.Container(); }
     CAudioSetupPage* Page() const { return Container()->AudioPage(); }
 
     std::vector<std::uint8_t> Dump() {
-        const QString path = folder.filePath(QStringLiteral("dump.rec"));
-        EXPECT_EQ(recorder.control("setup-dump " + path.toStdString()).rfind("ok", 0), 0u);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> record = steps.Dump(recorder);
+        EXPECT_FALSE(record.empty()) << "no setup-dump";
+        return record;
     }
 
     // "Setup", then the "Audio" tab, which follows "Camera".
     void EnterAudioPage() {
-        Button(IDC_SETUP)->click();
-        ASSERT_TRUE(
-            WaitFor([&] { return state.Mode() == ViewMode::RemoteSetup && Container()->isVisible(); }));
+        ASSERT_TRUE(steps.EnterSetup());
         QTabBar* bar = Container()->Tabs()->tabBar();
         const int index = Container()->Tabs()->indexOf(Page());
         ASSERT_GT(index, 0);
@@ -134,10 +112,8 @@ protected:
     }
 
     void Save() {
-        dialog->StatusBar()->SetPaneText(1, QString());
-        Container()->Get<QAbstractButton>(IDOK)->click();
-        ASSERT_TRUE(WaitFor([&] { return !dialog->StatusBar()->PaneText(1).isEmpty(); }));
-        ASSERT_EQ(dialog->StatusBar()->PaneText(1), QStringLiteral("Setup saved."));
+        ASSERT_TRUE(steps.Save());
+        ASSERT_EQ(steps.StatusText(), QStringLiteral("Setup saved."));
     }
 
     // The sound the recorder has kept of its clients, after one more block from `handle`.
@@ -162,11 +138,8 @@ protected:
     }
 
     QTemporaryDir stateDir;
-    QTemporaryDir folder;
     ubo::recorder::RecorderProcess recorder;
-    SharedState state;
-    FakeCredentialStore keyring;
-    std::unique_ptr<CMainDialog> dialog;
+    SetupSteps steps{dialog, state, folder.filePath(QStringLiteral("dump.rec"))};
 };
 
 TEST_P(AudioSetupE2ETest, SavedChoicesReachTheRecorderInTheirBytesAndTurnItsSoundOffAndOn) {

@@ -6,13 +6,11 @@
 // recorder no longer takes changes nothing.
 #include "ClientStrings.h"
 #include "ClientTemplates.h"
-#include "FakeCredentialStore.h"
-#include "ServerListSeed.h"
+#include "ClientWindow.h"
 #include "SetupSteps.h"
 #include "SetupTemplates.h"
 #include "app/CMainDialog.h"
 #include "app/CMainStatusBar.h"
-#include "app/ProgramFolder.h"
 #include "controls/CCheckComboBox.h"
 #include "controls/CMessageBox.h"
 #include "controls/TopLevelWindows.h"
@@ -36,16 +34,13 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -57,42 +52,16 @@ struct Family {
     std::uint32_t version;
 };
 
-class SetupE2ETest : public ::testing::TestWithParam<Family> {
+class SetupE2ETest : public ::testing::TestWithParam<Family>, protected ClientWindow {
 protected:
     void SetUp() override {
         ASSERT_TRUE(recorder.start({"--model", GetParam().model})) << recorder.log();
-        ASSERT_TRUE(folder.isValid());
-        ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(SeedServerList({{"Loopback", recorder.port()}}, keyring));
-        CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
-            shown.push_back(text);
-            return QMessageBox::Ok;
-        });
-        dialog = std::make_unique<CMainDialog>(state, &keyring);
-        ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->show();
-        dialog->ConnectSlot(0);
-        ASSERT_TRUE(
-            WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled() && Button(IDC_SETUP)->isEnabled(); }));
+        ASSERT_NO_FATAL_FAILURE(OpenWindow({{"Loopback", recorder.port()}}));
+        ASSERT_NO_FATAL_FAILURE(ConnectFirstSlot());
     }
 
-    void TearDown() override {
-        dialog.reset();
-        CMessageBox::SetResponderForTests({});
-        ProgramFolder::SetForTests(QString());
-    }
+    void TearDown() override { CloseWindow(); }
 
-    template <class Pred> bool WaitFor(Pred pred, int guardMs = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < guardMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return pred();
-    }
-
-    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
     CDialogSetup* Container() const { return steps.Container(); }
 
     std::vector<std::uint8_t> Dump() {
@@ -125,12 +94,7 @@ protected:
     static void ClickAt(QWidget* w, const QRect& r) { QTest::mouseClick(w, Qt::LeftButton, {}, r.center()); }
 
     ubo::recorder::RecorderProcess recorder;
-    QTemporaryDir folder;
-    SharedState state;
-    FakeCredentialStore keyring;
-    std::unique_ptr<CMainDialog> dialog;
     SetupSteps steps{dialog, state, folder.filePath(QStringLiteral("dump.rec"))};
-    std::vector<QString> shown;
 };
 
 TEST_P(SetupE2ETest, SavedEditsReachTheRecorderInExactlyTheirBytes) {

@@ -7,10 +7,10 @@
 #include "EventLoopWait.h"
 #include "FakeCredentialStore.h"
 #include "ServerListSeed.h"
+#include "SetupSteps.h"
 #include "SetupTemplates.h"
 #include "app/CMainDialog.h"
 #include "app/CMainStatusBar.h"
-#include "app/MainMenu.h"
 #include "app/ProgramFolder.h"
 #include "connection/CServerList.h"
 #include "controls/CMessageBox.h"
@@ -98,39 +98,28 @@ protected:
     }
 
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
-    CDialogSetup* Container() const { return dialog->Setup()->Container(); }
+    SetupSteps Steps() const {
+        return SetupSteps(dialog, *state, folder.filePath(QStringLiteral("dump.rec")));
+    }
+    CDialogSetup* Container() const { return Steps().Container(); }
     CSystemSetupPage* Page() const { return Container()->SystemPage(); }
     RecorderEntry* Entry() const { return dialog->ServerList()->Entry(0); }
 
     std::vector<std::uint8_t> Dump() {
-        const QString path = folder.filePath(QStringLiteral("dump.rec"));
-        EXPECT_EQ(recorder.control("setup-dump " + path.toStdString()).rfind("ok", 0), 0u);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> record = Steps().Dump(recorder);
+        EXPECT_FALSE(record.empty()) << "no setup-dump";
+        return record;
     }
 
     // "Setup" (the button, which only ADMIN has, or the menu's entry), then the System tab.
     void EnterSystemPage(bool throughMenu = false) {
-        if (throughMenu) {
-            dialog->OnCommand(ID_TOOLS_SETUP_MODE);
-        } else {
-            ASSERT_TRUE(WaitFor([&] { return Button(IDC_SETUP)->isEnabled(); }));
-            Button(IDC_SETUP)->click();
-        }
-        ASSERT_TRUE(
-            WaitFor([&] { return state->Mode() == ViewMode::RemoteSetup && Container()->isVisible(); }));
+        ASSERT_TRUE(throughMenu ? Steps().EnterSetupFromMenu() : Steps().EnterSetup());
         Container()->Tabs()->setCurrentWidget(Page());
         ASSERT_EQ(Container()->Tabs()->tabText(Container()->Tabs()->currentIndex()),
                   QStringLiteral("System"));
     }
 
-    void Save() {
-        dialog->StatusBar()->SetPaneText(1, QString());
-        Container()->Get<QAbstractButton>(IDOK)->click();
-        ASSERT_TRUE(WaitFor([&] { return !dialog->StatusBar()->PaneText(1).isEmpty(); }));
-    }
+    void Save() { ASSERT_TRUE(Steps().Save()); }
 
     QLineEdit* Edit(int id) const { return Page()->Get<QLineEdit>(id); }
     QComboBox* List(int id) const { return Page()->Get<QComboBox>(id); }
