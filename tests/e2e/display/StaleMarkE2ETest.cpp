@@ -1,16 +1,13 @@
 // A recorder that stops sending under the running window: its cameras' frozen pictures get the
 // stale mark with the age of the picture, counting up, in both displays, and lose it as soon as the
 // pictures come again.
+#include "ClientWindow.h"
 #include "EventLoopWait.h"
-#include "FakeCredentialStore.h"
-#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/CVideoAreaWidget.h"
-#include "app/ProgramFolder.h"
 #include "connection/CDialogConnectionControl.h"
 #include "connection/CTreeCtrlEx.h"
 #include "connection/ConnectionMenus.h"
-#include "controls/CMessageBox.h"
 #include "display/CDirectXDisplay.h"
 #include "display/CRGBDisplayThread.h"
 #include "display/StaleMark.h"
@@ -18,41 +15,24 @@
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kCameras = 4;
 
-class StaleMarkE2ETest : public ::testing::TestWithParam<DisplayMode> {
+class StaleMarkE2ETest : public ::testing::TestWithParam<DisplayMode>, protected ClientWindow {
 protected:
     void SetUp() override {
         ASSERT_TRUE(recorder.start({"--model", "13"})) << recorder.log();
-        ASSERT_TRUE(folder.isValid());
-        ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(SeedServerList({{"Loopback", recorder.port()}}, keyring));
         LocalSettings settings = DefaultLocalSettings();
         settings.displayMode = GetParam() == DisplayMode::Rgb ? 1 : 0;
-        QDir().mkpath(ProgramFolder::Configuration());
-        ASSERT_TRUE(SaveLocalSettings(LocalSettingsPath(ProgramFolder::Configuration()), settings));
-        CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
-            shown.push_back(text);
-            return QMessageBox::Ok;
-        });
-        dialog = std::make_unique<CMainDialog>(state, &keyring);
-        ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->show();
+        ASSERT_NO_FATAL_FAILURE(OpenWindow({{"Loopback", recorder.port()}}, settings));
         ASSERT_EQ(state.Display(), GetParam());
     }
 
-    void TearDown() override {
-        dialog.reset();
-        CMessageBox::SetResponderForTests({});
-        ProgramFolder::SetForTests(QString());
-    }
+    void TearDown() override { CloseWindow(); }
 
     // What a screen reader reads for division d.
     std::string Description(int d) const {
@@ -95,11 +75,6 @@ protected:
     }
 
     ubo::recorder::RecorderProcess recorder;
-    QTemporaryDir folder;
-    SharedState state;
-    FakeCredentialStore keyring;
-    std::unique_ptr<CMainDialog> dialog;
-    std::vector<QString> shown;
 };
 
 TEST_P(StaleMarkE2ETest, AFrozenPictureShowsItsAgeUntilPicturesComeAgain) {

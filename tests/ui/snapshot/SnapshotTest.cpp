@@ -8,6 +8,8 @@
 #include "controls/CMessageBox.h"
 #include "volumes/Volumes.h"
 
+#include "PictureFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,13 +18,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace {
 
@@ -87,42 +84,6 @@ Count CountIn(const SnapshotPicture& p, int left, int top, int width, int height
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::uint32_t U32(const QByteArray& b, int at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | std::uint8_t(b[at + i]);
-    return v;
-}
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-Decoded DecodeJpeg(const QString& path) {
-    Decoded d;
-    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!f)
-        return d;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, f);
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    d.width = int(info.output_width);
-    d.height = int(info.output_height);
-    d.rgb.resize(std::size_t(d.width) * d.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = d.rgb.data() + std::size_t(info.output_scanline) * d.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(f);
-    return d;
 }
 
 class SnapshotTest : public ::testing::Test {
@@ -201,14 +162,14 @@ TEST_F(SnapshotTest, TheJpegDecodesToTheSamePicture) {
     const QString path = PathOf("shot.JPG");
     QString failure;
     ASSERT_TRUE(Snapshot::SaveSnapshotJpeg(*picture, 100, path, &failure)) << failure.toStdString();
-    const Decoded d = DecodeJpeg(path);
+    const Rgb d = DecodeJpeg(path);
     ASSERT_EQ(d.width, 704);
     ASSERT_EQ(d.height, 480);
     double error = 0;
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x)
             for (int c = 0; c < 3; ++c)
-                error += std::abs(int(d.rgb[(std::size_t(y) * d.width + x) * 3 + c]) -
+                error += std::abs(int(d.bytes[(std::size_t(y) * d.width + x) * 3 + c]) -
                                   int(At(*picture, x, y)[2 - c]));
     EXPECT_LT(error / (704.0 * 480 * 3), 3.0);
 }
