@@ -1,8 +1,7 @@
 // Connection threads against a real ubo-recorder on loopback: logins, frames reaching the display,
 // recorder events and disconnection as the operator sees them.
 #include "EventLoopWait.h"
-#include "MainWindowStandIn.h"
-#include "ServerListSeed.h"
+#include "StandInConnections.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "connection/CConnectionManager.h"
@@ -93,7 +92,7 @@ public:
     int idle = 0;
 };
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public ::testing::Test, protected StandInConnections {
 protected:
     void SetUp() override {
         ASSERT_TRUE(recorder.start()) << recorder.log();
@@ -103,24 +102,14 @@ protected:
         });
         state.SetMode(ViewMode::Live);
         LayoutDivisions(state, 16, {0, 0, 800, 600});
-        manager = std::make_unique<CConnectionManager>(state, host, nullptr);
+        OpenConnections(state, host, recorder.port());
         host.manager = manager.get();
-        window = std::make_unique<MainWindowStandIn>(*manager);
-        state.mainWindow = window.get();
         display.start();
         state.yuvDisplay = &display;
-
-        entry = LoopbackEntry("Loopback", recorder.port());
-        entry.slot = 0;
-        state.recorders[0] = &entry;
-        state.recorderCount = 1;
     }
 
     void TearDown() override {
-        manager.reset();
-        // Whatever the ending threads posted goes unread with the stand-in.
-        state.mainWindow = nullptr;
-        window.reset();
+        CloseConnections(state);
         state.yuvDisplay = nullptr;
         display.Stop();
         CMessageBox::SetResponderForTests({});
@@ -139,9 +128,6 @@ protected:
     SharedState state;
     FakeHost host{state};
     RecordingDisplay display;
-    std::unique_ptr<CConnectionManager> manager;
-    std::unique_ptr<MainWindowStandIn> window;
-    RecorderEntry entry{};
     std::vector<QString> shown;
 };
 

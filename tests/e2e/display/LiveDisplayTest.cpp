@@ -3,9 +3,8 @@
 // division shown alone takes only its own camera's pictures, each camera's whole picture in its own
 // hue whatever its size and codec.
 #include "EventLoopWait.h"
-#include "MainWindowStandIn.h"
 #include "QuietConnectionHost.h"
-#include "ServerListSeed.h"
+#include "StandInConnections.h"
 #include "app/DivisionModel.h"
 #include "app/FixedText.h"
 #include "app/MessagePosting.h"
@@ -47,7 +46,7 @@ bool IsCovertBlue(QRgb p) {
     return qRed(p) < 20 && qGreen(p) < 20 && qBlue(p) > 230;
 }
 
-class LiveDisplayTest : public ::testing::Test {
+class LiveDisplayTest : public ::testing::Test, protected StandInConnections {
 protected:
     void SetUp() override {
         // Cameras 3 and 12 are covert; camera 2 sends two-field D1 in H.264, camera 5 one-field
@@ -61,22 +60,12 @@ protected:
         state.osdName = state.osdDate = state.osdResolution = state.osdServerName = 0;
         display = std::make_unique<CDirectXDisplay>(state, nullptr, kArea, false);
         ASSERT_TRUE(display->Start());
-        manager = std::make_unique<CConnectionManager>(state, host, nullptr);
-        window = std::make_unique<MainWindowStandIn>(*manager);
-        state.mainWindow = window.get();
+        OpenConnections(state, host, recorder.port());
         state.yuvDisplay = display.get();
-
-        entry = LoopbackEntry("Loopback", recorder.port());
-        entry.slot = 0;
-        state.recorders[0] = &entry;
-        state.recorderCount = 1;
     }
 
     void TearDown() override {
-        manager.reset();
-        // Whatever the ending threads posted goes unread with the stand-in.
-        state.mainWindow = nullptr;
-        window.reset();
+        CloseConnections(state);
         state.yuvDisplay = nullptr;
         display.reset();
         state.recorders[0] = nullptr;
@@ -104,9 +93,6 @@ protected:
     SharedState state;
     Host host{state};
     std::unique_ptr<CDirectXDisplay> display;
-    std::unique_ptr<CConnectionManager> manager;
-    std::unique_ptr<MainWindowStandIn> window;
-    RecorderEntry entry{};
 };
 
 TEST_F(LiveDisplayTest, ARecorderDroppedOnDivisionFiveShowsItsCamerasFromThereOn) {

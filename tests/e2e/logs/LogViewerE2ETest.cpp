@@ -2,16 +2,13 @@
 // press "Logviewer", choose a range, press Search and page through it; Go to Timeline and play
 // from there; the viewer goes with a mode change and a disconnection.
 #include "ClientTemplates.h"
+#include "ClientWindow.h"
 #include "EventLoopWait.h"
-#include "FakeCredentialStore.h"
 #include "LogTemplates.h"
 #include "LogViewerSteps.h"
 #include "SearchTemplates.h"
-#include "ServerListSeed.h"
 #include "app/CMainDialog.h"
 #include "app/PlaybackRequest.h"
-#include "app/ProgramFolder.h"
-#include "controls/CMessageBox.h"
 #include "controls/CReportListCtrl.h"
 #include "controls/TopLevelWindows.h"
 #include "logs/CDlgLogViewer.h"
@@ -23,32 +20,19 @@
 #include "ubo/recorder/RecorderProcess.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-class LogViewerE2ETest : public ::testing::Test {
+class LogViewerE2ETest : public ::testing::Test, protected ClientWindow {
 protected:
     void SetUp() override {
         // Forty days of history: the month before today's always has some.
         ASSERT_TRUE(recorder.start({"--history-days", "40"})) << recorder.log();
-        ASSERT_TRUE(folder.isValid());
-        ProgramFolder::SetForTests(folder.path());
-        ASSERT_TRUE(SeedServerList({{"Loopback", recorder.port()}}, keyring));
-        CMessageBox::SetResponderForTests([this](const QString& text, const QString&) {
-            shown.push_back(text);
-            return QMessageBox::Ok;
-        });
-        dialog = std::make_unique<CMainDialog>(state, &keyring);
-        ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->show();
+        ASSERT_NO_FATAL_FAILURE(OpenWindow({{"Loopback", recorder.port()}}));
 
         handle = dvrOpen("127.0.0.1", recorder.port(), "ADMIN", "1234", nullptr, 5000);
         ASSERT_GE(handle, 0);
@@ -57,8 +41,7 @@ protected:
         ASSERT_EQ(dvrGetCurrentDTime(handle, &now), DVR_OK);
         recorderToday = FromDvrTime(now).date();
 
-        dialog->ConnectSlot(0);
-        ASSERT_TRUE(WaitFor([&] { return Button(IDC_SEARCH_MODE)->isEnabled(); }));
+        ASSERT_NO_FATAL_FAILURE(ConnectFirstSlot());
         EnterSearchStopped();
     }
 
@@ -68,12 +51,9 @@ protected:
     void TearDown() override {
         if (handle >= 0)
             dvrClose(handle);
-        dialog.reset();
-        CMessageBox::SetResponderForTests({});
-        ProgramFolder::SetForTests(QString());
+        CloseWindow();
     }
 
-    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
     CDlgLogViewer* Viewer() const { return steps.Viewer(); }
     QAbstractButton* ViewerButton(int id) const { return steps.ViewerButton(id); }
     CDlgLogViewer* OpenViewer() { return steps.OpenViewer(); }
@@ -126,12 +106,7 @@ protected:
     }
 
     ubo::recorder::RecorderProcess recorder;
-    QTemporaryDir folder;
-    SharedState state;
-    FakeCredentialStore keyring;
-    std::unique_ptr<CMainDialog> dialog;
     LogViewerSteps steps{dialog, state};
-    std::vector<QString> shown;
     int handle = -1;
     std::int32_t zone[2] = {0, 0};
     QDate recorderToday;

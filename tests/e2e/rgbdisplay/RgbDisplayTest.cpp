@@ -2,9 +2,8 @@
 // threads' bottom-up BGR pictures land in their divisions with their texts, covert cameras show blue
 // with "COVERT"; and a search picture it stored is what a snapshot takes.
 #include "EventLoopWait.h"
-#include "MainWindowStandIn.h"
 #include "QuietConnectionHost.h"
-#include "ServerListSeed.h"
+#include "StandInConnections.h"
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "backup/Snapshot.h"
@@ -38,7 +37,7 @@ bool IsWhite(QRgb p) {
     return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
 }
 
-class RgbDisplayTest : public ::testing::Test {
+class RgbDisplayTest : public ::testing::Test, protected StandInConnections {
 protected:
     void SetUp() override {
         CMessageBox::SetResponderForTests([](const QString&, const QString&) { return QMessageBox::Ok; });
@@ -54,9 +53,7 @@ protected:
     }
 
     void TearDown() override {
-        manager.reset();
-        state.mainWindow = nullptr;
-        window.reset();
+        CloseConnections(state);
         state.rgbDisplay = nullptr;
         display.reset();
         state.recorders[0] = nullptr;
@@ -65,13 +62,7 @@ protected:
 
     void Connect(std::initializer_list<std::string> flags) {
         ASSERT_TRUE(recorder.start(flags)) << recorder.log();
-        manager = std::make_unique<CConnectionManager>(state, host, nullptr);
-        window = std::make_unique<MainWindowStandIn>(*manager);
-        state.mainWindow = window.get();
-        entry = LoopbackEntry("Loopback", recorder.port());
-        entry.slot = 0;
-        state.recorders[0] = &entry;
-        state.recorderCount = 1;
+        OpenConnections(state, host, recorder.port());
         ASSERT_EQ(manager->Connect(&entry, CConnectionManager::ItemOf(&entry)),
                   CConnectionManager::ConnectResult::Started);
         ASSERT_TRUE(WaitFor([&] { return entry.connected == 1; }));
@@ -106,9 +97,6 @@ protected:
     SharedState state;
     QuietConnectionHost host{state};
     std::unique_ptr<CRGBDisplayThread> display;
-    std::unique_ptr<CConnectionManager> manager;
-    std::unique_ptr<MainWindowStandIn> window;
-    RecorderEntry entry{};
 };
 
 TEST_F(RgbDisplayTest, LiveFramesReachTheirDivisionsWithTheirTexts) {
