@@ -5,7 +5,6 @@
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/DisplayRules.h"
-#include "display/StaleMark.h"
 
 #include <QPainter>
 #include <cstring>
@@ -356,17 +355,8 @@ std::int64_t CDirectXDisplay::MarkStale() {
     {
         std::lock_guard lock(m_compositionLock);
         const std::int64_t now = NowMs();
-        if (!m_paused.load() && !m_composition.isNull()) {
-            const std::vector<StaleWatch::Mark> marks = Stale().Due(now);
-            if (!marks.empty()) {
-                QPainter painter(&m_composition);
-                for (const StaleWatch::Mark& mark : marks) {
-                    const QRect target = ToImage(m_state.divisions[mark.division].rect.Load());
-                    if (!target.isEmpty())
-                        changed |= ToScreen(StaleMark::Draw(painter, target, mark.seconds));
-                }
-            }
-        }
+        if (!m_paused.load() && !m_composition.isNull())
+            changed = DrawDueMarks(m_composition, now);
         next = Stale().NextDueMs(now);
     }
     if (!changed.isEmpty())

@@ -108,8 +108,8 @@ private:
     void DrawFrame(SharedFramePacket& packet);
     // The composition rectangle of a screen rectangle, cut to the image; the composition lock is
     // held.
-    QRect ToImage(const WinRect& screen) const;
-    QRect ToScreen(const QRect& image) const;
+    QRect ToImage(const WinRect& screen) const override;
+    QRect ToScreen(const QRect& image) const override;
     // Posts the changed rectangle (screen coordinates) to the video widget.
     void ReportChanged(const QRect& screen, std::uintptr_t tag = 0);
     void Outline(QPainter& painter, const QRect& image);

@@ -5,7 +5,6 @@
 #include "app/DivisionModel.h"
 #include "app/MessagePosting.h"
 #include "display/DisplayRules.h"
-#include "display/StaleMark.h"
 
 #include <QPainter>
 #include <cstring>
@@ -327,17 +326,8 @@ std::int64_t CRGBDisplayThread::MarkStale() {
         std::lock_guard lock(m_compositionLock);
         const std::int64_t now = NowMs();
         // Marks go only on the live area's pictures.
-        if (!m_image.isNull() && m_imageArea == m_liveArea) {
-            const std::vector<StaleWatch::Mark> marks = Stale().Due(now);
-            if (!marks.empty()) {
-                QPainter painter(&m_image);
-                for (const StaleWatch::Mark& mark : marks) {
-                    const QRect target = ToImage(m_state.divisions[mark.division].rect.Load());
-                    if (!target.isEmpty())
-                        changed |= ToScreen(StaleMark::Draw(painter, target, mark.seconds));
-                }
-            }
-        }
+        if (!m_image.isNull() && m_imageArea == m_liveArea)
+            changed = DrawDueMarks(m_image, now);
         next = Stale().NextDueMs(now);
     }
     if (!changed.isEmpty())

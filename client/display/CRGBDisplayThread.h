@@ -79,9 +79,9 @@ private:
     // composition lock is held.
     void Cover(const WinRect& area);
     // The image rectangle of an area rectangle, cut to the image; the composition lock is held.
-    QRect ToImage(const WinRect& r) const;
+    QRect ToImage(const WinRect& r) const override;
     // Screen coordinates of an image rectangle; the composition lock is held.
-    QRect ToScreen(const QRect& image) const;
+    QRect ToScreen(const QRect& image) const override;
     QPoint ScreenOffset() const;
     void ReportChanged(const QRect& screen, std::uintptr_t tag = 0);
     void DrawNoVideo(QPainter& painter, const QRect& target);

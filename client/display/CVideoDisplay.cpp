@@ -1,10 +1,13 @@
 #include "display/CVideoDisplay.h"
 
+#include "display/StaleMark.h"
+
+#include <QPainter>
 #include <QTimer>
 #include <chrono>
 
 CVideoDisplay::CVideoDisplay(const QString& name, SharedState& state)
-    : CDisplayThread(name), m_stale(state) {}
+    : CDisplayThread(name), m_divisionsState(state), m_stale(state) {}
 
 std::int64_t CVideoDisplay::NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -34,4 +37,18 @@ void CVideoDisplay::CheckStale() {
     const std::int64_t next = MarkStale();
     if (next >= 0 && m_staleTimer)
         m_staleTimer->start(static_cast<int>(std::min<std::int64_t>(next, 60 * 60 * 1000)));
+}
+
+QRect CVideoDisplay::DrawDueMarks(QImage& image, std::int64_t now) {
+    const std::vector<StaleWatch::Mark> marks = Stale().Due(now);
+    if (marks.empty())
+        return {};
+    QRect changed;
+    QPainter painter(&image);
+    for (const StaleWatch::Mark& mark : marks) {
+        const QRect target = ToImage(m_divisionsState.divisions[mark.division].rect.Load());
+        if (!target.isEmpty())
+            changed |= ToScreen(StaleMark::Draw(painter, target, mark.seconds));
+    }
+    return changed;
 }

@@ -55,6 +55,12 @@ protected:
     // Draws the marks that are due (StaleWatch::Due) and returns when the next one is, as
     // NextDueMs does; display thread, by the check timer.
     virtual std::int64_t MarkStale() = 0;
+    // Draws the marks that are due into the subclass's composition `image` and returns the part
+    // of the screen they changed; the caller holds the composition lock.
+    QRect DrawDueMarks(QImage& image, std::int64_t now);
+    // The subclass's mapping between screen rectangles and its composition's pixels.
+    virtual QRect ToImage(const WinRect& screen) const = 0;
+    virtual QRect ToScreen(const QRect& image) const = 0;
     static std::int64_t NowMs();
 
     void OnThreadStart() override;
@@ -68,6 +74,7 @@ signals:
 private:
     void CheckStale();
 
+    SharedState& m_divisionsState; // the divisions' rectangles the marks go on
     StaleWatch m_stale;
     // Display thread only: made and ended with the thread's loop.
     QTimer* m_staleTimer = nullptr;
