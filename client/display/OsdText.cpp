@@ -10,24 +10,10 @@ constexpr int kResolutionChars = 9;
 constexpr int kDateTimeChars = 19;
 constexpr int kTitleChars = 14;
 const QColor kShadow(15, 15, 15);
-} // namespace
 
-QString OsdText::Resolution(int width, int height) {
-    // Asked for every drawn frame, nearly always for the size asked for the time before.
-    thread_local int lastWidth = -1;
-    thread_local int lastHeight = -1;
-    thread_local QString last;
-    if (width != lastWidth || height != lastHeight) {
-        last = QStringLiteral("%1x%2").arg(width).arg(height).left(kResolutionChars);
-        lastWidth = width;
-        lastHeight = height;
-    }
-    return last;
-}
-
-QString OsdText::DateTime(const _sDVR_DTIME& t) {
-    // Every drawn frame asks for its time: the usual fields are put down digit by digit, without
-    // the formatter; out-of-range fields take the formatter's way to the same text.
+// The usual fields are put down digit by digit, without the formatter; out-of-range fields take
+// the formatter's way to the same text.
+QString FormatDateTime(const _sDVR_DTIME& t) {
     if (t.day < 100 && t.month < 100 && t.year < 10000 && t.hour < 100 && t.minute < 100 && t.second < 100) {
         char16_t text[kDateTimeChars];
         const auto put = [&text](int at, int value, int digits) {
@@ -51,14 +37,44 @@ QString OsdText::DateTime(const _sDVR_DTIME& t) {
                              t.second)
         .left(kDateTimeChars);
 }
+} // namespace
 
-std::vector<OsdText::Placed> OsdText::Layout(const OsdBlock& block, const OsdSwitches& switches) {
+QString OsdText::Resolution(int width, int height) {
+    // Asked for every drawn frame, nearly always for the size asked for the time before.
+    thread_local int lastWidth = -1;
+    thread_local int lastHeight = -1;
+    thread_local QString last;
+    if (width != lastWidth || height != lastHeight) {
+        last = QStringLiteral("%1x%2").arg(width).arg(height).left(kResolutionChars);
+        lastWidth = width;
+        lastHeight = height;
+    }
+    return last;
+}
+
+QString OsdText::DateTime(const _sDVR_DTIME& t) {
+    // Every drawn frame asks for its time, and the cameras of a recorder mostly send the same
+    // second one after the other: the last text is kept and shared.
+    thread_local _sDVR_DTIME lastTime{};
+    thread_local QString last;
+    const auto same = [&t](const _sDVR_DTIME& o) {
+        return o.day == t.day && o.month == t.month && o.year == t.year && o.hour == t.hour &&
+               o.minute == t.minute && o.second == t.second;
+    };
+    if (last.isNull() || !same(lastTime)) {
+        lastTime = t;
+        last = FormatDateTime(t);
+    }
+    return last;
+}
+
+OsdText::Placements OsdText::Layout(const OsdBlock& block, const OsdSwitches& switches) {
     const QRect& d = block.division;
     // The division's right and bottom edges as the recorder-era rectangles have them: one past
     // the last pixel.
     const int right = d.left() + d.width();
     const int bottom = d.top() + d.height();
-    std::vector<Placed> placed;
+    Placements placed;
     if (switches.name)
         placed.push_back({block.title.left(kTitleChars), {d.left(), d.top()}});
     if (switches.resolution)
@@ -116,7 +132,7 @@ const QImage& OsdPainter::TextImage(const QString& text) {
 }
 
 void OsdPainter::Draw(QImage& target, const OsdBlock& block, const OsdSwitches& switches) {
-    const std::vector<OsdText::Placed> texts = OsdText::Layout(block, switches);
+    const OsdText::Placements texts = OsdText::Layout(block, switches);
     const QRect clip = block.division & target.rect();
     if (texts.empty() || clip.isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -44,10 +45,27 @@ struct Placed {
     QPoint topLeft;
 };
 
+// At most one of each: title, resolution, label, date-time, "COVERT". Held in place, so laying
+// out a frame's texts allocates nothing.
+class Placements {
+public:
+    static constexpr std::size_t kMax = 5;
+    void push_back(Placed p) { m_items[m_count++] = std::move(p); }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const Placed& operator[](std::size_t i) const { return m_items[i]; }
+    const Placed* begin() const { return m_items.data(); }
+    const Placed* end() const { return m_items.data() + m_count; }
+
+private:
+    std::array<Placed, kMax> m_items;
+    std::size_t m_count = 0;
+};
+
 // The texts of a block that the switches let through, at their places in the division: title at
 // its top-left, resolution 60 pixels left of its right edge, label 20 and date-time 40 pixels
 // above its bottom, "COVERT" 30 pixels left of its centre.
-std::vector<Placed> Layout(const OsdBlock& block, const OsdSwitches& switches);
+Placements Layout(const OsdBlock& block, const OsdSwitches& switches);
 
 // Bold "Arial" (Liberation Sans) in a character cell 16 pixels high.
 QFont Font();
