@@ -194,13 +194,16 @@ void CSystemSetupPage::OnAdd() {
     RefillUsers();
 }
 
+std::string CSystemSetupPage::SelectedUserId(int& row) const {
+    row = m_record ? SelectedListRow() : -1;
+    return row < 0 ? std::string() : Users()->ItemText(row, 0).toStdString();
+}
+
 void CSystemSetupPage::OnModify() {
-    if (!m_record)
-        return;
-    const int row = SelectedListRow();
+    int row = -1;
+    const std::string id = SelectedUserId(row);
     if (row < 0)
         return;
-    const std::string id = Users()->ItemText(row, 0).toStdString();
     const int slot = UA::Find(*m_record, id);
     if (slot < 0)
         return;
@@ -221,12 +224,10 @@ void CSystemSetupPage::OnModify() {
 }
 
 void CSystemSetupPage::OnRemove() {
-    if (!m_record)
-        return;
-    const int row = SelectedListRow();
+    int row = -1;
+    const std::string id = SelectedUserId(row);
     if (row < 0)
         return;
-    const std::string id = Users()->ItemText(row, 0).toStdString();
     if (id == UA::kAdminId) {
         CMessageBox::Show(this, QStringLiteral("Can not delete this user"), SharedState::AppTitle(),
                           QMessageBox::Ok, QMessageBox::Warning);

@@ -2,6 +2,8 @@
 
 #include "controls/CSkinDialog.h"
 
+#include <string>
+
 class CReportListCtrl;
 class CSetupRecord;
 class SharedState;
@@ -41,6 +43,8 @@ protected:
 private:
     void RefillUsers();
     int SelectedListRow() const;
+    // The selected row's user ID, `row` set to the row; -1 without a record or a selection.
+    std::string SelectedUserId(int& row) const;
     const RecorderEntry* Recorder() const;
 
     SharedState& m_state;
